@@ -12,12 +12,12 @@ namespace orvex {
 
 namespace {
 
-// Sub-lists are optional: absent, null or not an array gives an empty list,
-// but an array holding one rejected element rejects the owner.
+// Sub-lists are optional: absent or null gives an empty list, but anything
+// else that is not an array of valid records rejects the owner.
 template <typename T>
 std::vector<T> readSubList(json_fields::ObjectReader& in, std::string_view key) {
   const auto* value = in.member(key);
-  if (value == nullptr || !value->is_array()) return {};
+  if (value == nullptr) return {};
   auto list = readList<T>(*value);
   if (!list) {
     in.fail();

@@ -5,7 +5,8 @@
 // another type mark the reader as failed; optional fields that are absent or
 // null stay empty. An optional field of another type is also left empty (an
 // object is rejected only for its required fields), so one odd field from the
-// service never drops a whole list.
+// service never drops a whole list. Nested records and sub-lists are the
+// exception: present but not a valid record (or list), they reject the owner.
 //
 // "integer" means a JSON number written without fraction or exponent that fits
 // into int64; "number" means any JSON number.
