@@ -95,7 +95,8 @@ class PreferencesStore {
   std::map<std::string, SharedValue, std::less<>> values_;
 
   std::mutex queueMutex_;
-  std::condition_variable queueChanged_;
+  std::condition_variable queueChanged_;  // wakes the writer
+  std::condition_variable batchDone_;     // wakes flush()
   std::map<std::string, SharedValue> pending_;
   std::uint64_t queuedGeneration_ = 0;
   std::uint64_t doneGeneration_ = 0;
