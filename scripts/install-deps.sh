@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
   libgtkmm-3.0-dev libsoup-3.0-dev glib-networking libglib2.0-bin
   nlohmann-json3-dev libasio-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   iso-codes librsvg2-bin
   libloc-database location python3-location zlib1g-dev
   xvfb xauth dbus-x11 at-spi2-core python3 python3-dogtail python3-gi imagemagick
