@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Store benchmarks: writes on the calling thread (target: a small key under
+# 1 ms whatever else the store holds), bytes on disk per write, reads.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR=${ORVEX_BUILD_DIR:-build-bench}
+cmake --build "$BUILD_DIR" -j2 --target bench_store >/dev/null
+"$BUILD_DIR/bench/store/bench_store" --benchmark_counters_tabular=true "$@"
