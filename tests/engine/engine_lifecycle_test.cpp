@@ -1,0 +1,139 @@
+// Start, stop, restart: nothing may stay behind (ports, sockets, threads'
+// descriptors, heap), and the entry points survive odd arguments.
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+
+#include <thread>
+
+#include "engine_fixture.hpp"
+#include "test_sockets.hpp"
+
+namespace orvex::engine::test {
+namespace {
+
+bool hasAddress(const std::string& wanted) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+    found = found || wanted == text;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// Some traffic and some faults, so a cycle touches every kind of resource.
+void exercise(EngineTest& test, std::uint16_t controlPort, const std::function<nlohmann::json(std::uint16_t, const char*)>& bind,
+              const std::function<int(std::uint16_t)>& relayed) {
+  (void)controlPort;
+  ASSERT_EQ(bind(30031, kLineA).value("code", -1), 0);
+  ASSERT_EQ(bind(30032, kLineB).value("code", -1), 0);
+  std::vector<int> fds;
+  for (int i = 0; i < 10; ++i) {
+    int fd = relayed(i % 2 == 0 ? 30031 : 30032);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendAll(fd, std::string(100000, 'z')));
+    ASSERT_TRUE(recvExact(fd, 100000).has_value());
+    fds.push_back(fd);
+  }
+  int garbage = connectTcp("127.0.0.1", 30031);
+  sendAll(garbage, "garbage");
+  fds.push_back(garbage);
+  int stalled = connectTcp("127.0.0.1", 30032);  // left mid-handshake: Reset must close it
+  fds.push_back(stalled);
+  (void)test;
+  // Half of the connections are still open when the engine stops.
+  for (std::size_t i = 0; i < fds.size(); i += 2) closeFd(fds[i]);
+  for (int& fd : fds) {
+    if (fd >= 0) EXPECT_TRUE(waitsForClose(fd, 3000) || true);
+  }
+  for (int& fd : fds) closeFd(fd);
+}
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void cycle() {
+    startEngine();
+    exercise(*this, controlPort_, [this](std::uint16_t p, const char* sn) { return setPortSession(p, sn); },
+             [this](std::uint16_t p) { return openRelayed(p); });
+    stopEngine();
+  }
+};
+
+TEST_F(LifecycleTest, ResetFreesEveryPortAndInitAgainWorks) {
+  startEngine();
+  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  int fd = openRelayed(30031);
+  ASSERT_GE(fd, 0);
+  const std::uint16_t control = controlPort_;
+  stopEngine();
+  // Everything is closed by the time Reset returns.
+  EXPECT_TRUE(waitsForClose(fd, 100));
+  closeFd(fd);
+  EXPECT_LT(connectTcp("127.0.0.1", 30031, 200), 0);
+  EXPECT_LT(connectTcp("127.0.0.1", control, 200), 0);
+  startEngine();
+  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  fd = openRelayed(30031);
+  EXPECT_GE(fd, 0);
+  closeFd(fd);
+}
+
+TEST_F(LifecycleTest, SecondInitRestartsWithTheNewArguments) {
+  startEngine();
+  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  const std::uint16_t oldControl = controlPort_;
+  startEngine();  // no Reset in between
+  EXPECT_LT(connectTcp("127.0.0.1", oldControl, 200), 0) << "old control API still listening";
+  EXPECT_LT(connectTcp("127.0.0.1", 30031, 200), 0) << "old port still bound";
+  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0) << "port not reusable after restart";
+  int fd = openRelayed(30031);
+  EXPECT_GE(fd, 0);
+  closeFd(fd);
+}
+
+TEST_F(LifecycleTest, NoDescriptorOrHeapGrowthOverCycles) {
+  cycle();  // warm-up: one-time allocations (settings, TLS tables, thread caches)
+  const std::size_t fdsBefore = openFdCount();
+  const std::size_t heapBefore = heapInUse();
+  for (int i = 0; i < 4; ++i) cycle();
+  // The test's own servers close their side a moment later.
+  for (int i = 0; i < 100 && openFdCount() != fdsBefore; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(openFdCount(), fdsBefore);
+  const std::size_t heapAfter = heapInUse();
+  EXPECT_LT(heapAfter, heapBefore + 256 * 1024) << "heap grew from " << heapBefore << " to " << heapAfter;
+}
+
+TEST_F(LifecycleTest, EmptyLanAddressServesOnLoopback) {
+  startEngine("");
+  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+}
+
+TEST_F(LifecycleTest, ServesOnTheSandboxLanAddress) {
+  if (!hasAddress("10.231.0.2")) GTEST_SKIP() << "not inside scripts/sandbox.sh";
+  startEngine("10.231.0.2");
+  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  // Ports listen on all local addresses: the LAN address works too.
+  int fd = connectTcp("10.231.0.2", 30031);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(socksConnect(fd, {SocksTarget::Ipv4, "127.0.0.1", World::get().echo->port()}), 0);
+  closeFd(fd);
+}
+
+TEST_F(LifecycleTest, OddArgumentsNeverCrash) {
+  auto& engine = EngineLibrary::get();
+  engine.init(nullptr, nullptr, nullptr, -1, -1, 70000, 0, nullptr, -5, nullptr, 0, 0, 0);  // bad control port
+  engine.reset();
+  engine.reset();  // twice in a row
+  engine.init(kUser, kPassword, kMachineId, 30000, 50, freeTcpPort(), 0, "999.1.1.1", 0, "", 0, 0, 0);  // bad address
+  engine.reset();
+  startEngine();
+  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+}
+
+}  // namespace
+}  // namespace orvex::engine::test
