@@ -3,7 +3,7 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
-#include "orvex/lang/translation.hpp"
+#include "orvex/lang/translation_mgr.hpp"
 
 namespace orvex {
 

@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <deque>
 #include <exception>
+#include <thread>
 
 #include "orvex/http/http_error.hpp"
 #include "orvex/http/trust_database.hpp"
@@ -67,15 +69,13 @@ class InFlight {
     g_object_unref(cancellable_);
   }
 
-  void start(Method method, const HeaderList& headers, const std::string& body, GCancellable* callerCancellable) {
-    if (!isUsableUrl(url_)) {
-      failLater({TransportFailureKind::InvalidUrl, "not an http(s) URL: " + url_});
-      return;
-    }
-    message_ = soup_message_new(methodVerb(method), url_.c_str());
+  // Returns false when the request ended at once (its callbacks have run);
+  // the caller then deletes it.
+  bool start(Method method, const HeaderList& headers, const std::string& body, GCancellable* callerCancellable) {
+    if (isUsableUrl(url_)) message_ = soup_message_new(methodVerb(method), url_.c_str());
     if (message_ == nullptr) {
-      failLater({TransportFailureKind::InvalidUrl, "not an http(s) URL: " + url_});
-      return;
+      fail({TransportFailureKind::InvalidUrl, "not an http(s) URL: " + url_});
+      return false;
     }
     SoupMessageHeaders* requestHeaders = soup_message_get_request_headers(message_);
     for (const auto& [name, value] : headers) {
@@ -105,6 +105,7 @@ class InFlight {
     enter(RequestPhase::Connecting);
     soup_session_send_and_read_async(session_, message_, G_PRIORITY_DEFAULT, cancellable_,
                                      reinterpret_cast<GAsyncReadyCallback>(&InFlight::onFinished), this);
+    return true;
   }
 
  private:
@@ -201,20 +202,6 @@ class InFlight {
     if (done_) guarded("completion", url_, [&] { done_(std::nullopt); });
   }
 
-  // Failures found before sending still reach the caller from the main loop,
-  // like every other result.
-  void failLater(TransportFailure failure) {
-    pendingFailure_ = std::move(failure);
-    g_idle_add(
-        +[](gpointer data) -> gboolean {
-          auto* self = static_cast<InFlight*>(data);
-          self->fail(self->pendingFailure_);
-          delete self;
-          return G_SOURCE_REMOVE;
-        },
-        this);
-  }
-
   HttpOptions options_;
   std::string url_;
   HttpRequest::ErrorCallback onError_;
@@ -229,13 +216,65 @@ class InFlight {
   RequestPhase phase_ = RequestPhase::Connecting;
   std::optional<TransportFailureKind> abortReason_;
   int restarts_ = 0;
-  TransportFailure pendingFailure_;
 };
+
+// Requests start a few per main-loop turn. Setting up a TLS connection costs
+// several milliseconds on the calling thread (the TLS library loads the
+// system trust store for every connection); a burst of requests started at
+// once would otherwise freeze the window for the whole burst.
+constexpr std::size_t kStartsPerTurn = 4;
+
+struct PendingStart {
+  InFlight* inFlight;
+  Method method;
+  HeaderList headers;
+  std::string body;
+  GCancellable* cancellable;  // owned reference or null
+};
+
+// One queue per thread: requests start on the main context of the thread
+// that made them.
+struct StartQueue {
+  std::deque<PendingStart> pending;
+  guint idle = 0;
+};
+thread_local StartQueue startQueue;
+
+gboolean drainStartQueue(gpointer) {
+  for (std::size_t started = 0; started < kStartsPerTurn && !startQueue.pending.empty(); ++started) {
+    PendingStart next = std::move(startQueue.pending.front());
+    startQueue.pending.pop_front();
+    if (!next.inFlight->start(next.method, next.headers, next.body, next.cancellable)) delete next.inFlight;
+    if (next.cancellable != nullptr) g_object_unref(next.cancellable);
+  }
+  if (!startQueue.pending.empty()) return G_SOURCE_CONTINUE;
+  startQueue.idle = 0;
+  return G_SOURCE_REMOVE;
+}
+
+void startPaced(InFlight* inFlight, Method method, HeaderList headers, std::string body, GCancellable* cancellable) {
+  startQueue.pending.push_back({inFlight, method, std::move(headers), std::move(body),
+                                cancellable != nullptr ? G_CANCELLABLE(g_object_ref(cancellable)) : nullptr});
+  if (startQueue.idle == 0) {
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, drainStartQueue, nullptr, nullptr);
+    startQueue.idle = g_source_attach(source, g_main_context_get_thread_default());
+    g_source_unref(source);
+  }
+}
 
 }  // namespace
 
 HttpRequest::HttpRequest(std::shared_ptr<RequestContext> context, HttpOptions options)
-    : context_(std::move(context)), options_(std::move(options)) {}
+    : context_(std::move(context)), options_(std::move(options)) {
+  // Load the trust store on a worker now, so the first secure request does
+  // not wait for it on the UI thread.
+  std::thread([extraCaFile = options_.extraCaFile] {
+    std::string ignored;
+    if (GTlsDatabase* trust = trustDatabaseFor(extraCaFile, &ignored)) g_object_unref(trust);
+  }).detach();
+}
 
 void HttpRequest::request(const std::string& path, const FormParams& params, const std::string& baseUrl,
                           ErrorCallback onError, SuccessCallback onSuccess, Completion done,
@@ -251,7 +290,8 @@ void HttpRequest::request(const std::string& path, const FormParams& params, con
     }
   }
   auto* inFlight = new InFlight(options_, baseUrl + path, std::move(onError), std::move(onSuccess), std::move(done));
-  inFlight->start(method, buildCommonHeaders(values), encodeForm(params), cancellable ? cancellable->gobj() : nullptr);
+  startPaced(inFlight, method, buildCommonHeaders(values), encodeForm(params),
+             cancellable ? cancellable->gobj() : nullptr);
 }
 
 }  // namespace orvex

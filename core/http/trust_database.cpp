@@ -90,10 +90,12 @@ static void orvex_dual_trust_init(OrvexDualTrust* self) {
 namespace orvex {
 
 GTlsDatabase* trustDatabaseFor(const std::string& extraCaFile, std::string* error) {
-  static std::mutex mutex;
-  static std::map<std::string, GTlsDatabase*> cache;  // kept for the whole run
-  std::lock_guard lock(mutex);
-  if (auto found = cache.find(extraCaFile); found != cache.end()) {
+  // Kept for the whole run and never destroyed: a warm-up worker may still
+  // be inside when the process exits.
+  static auto* mutex = new std::mutex;
+  static auto* cache = new std::map<std::string, GTlsDatabase*>;
+  std::lock_guard lock(*mutex);
+  if (auto found = cache->find(extraCaFile); found != cache->end()) {
     return found->second != nullptr ? G_TLS_DATABASE(g_object_ref(found->second)) : nullptr;
   }
   GTlsDatabase* system = g_tls_backend_get_default_database(g_tls_backend_get_default());
@@ -102,7 +104,7 @@ GTlsDatabase* trustDatabaseFor(const std::string& extraCaFile, std::string* erro
     return nullptr;
   }
   if (extraCaFile.empty()) {
-    cache.emplace(extraCaFile, system);
+    cache->emplace(extraCaFile, system);
     return G_TLS_DATABASE(g_object_ref(system));
   }
   GError* loadError = nullptr;
@@ -119,7 +121,7 @@ GTlsDatabase* trustDatabaseFor(const std::string& extraCaFile, std::string* erro
   dual->system = system;
   dual->extra = extra;
   GTlsDatabase* database = G_TLS_DATABASE(dual);
-  cache.emplace(extraCaFile, database);
+  cache->emplace(extraCaFile, database);
   return G_TLS_DATABASE(g_object_ref(database));
 }
 

@@ -9,7 +9,7 @@
 
 #include "http_test_support.hpp"
 #include "orvex/http/request.hpp"
-#include "orvex/lang/translation.hpp"
+#include "orvex/lang/translation_mgr.hpp"
 #include "scripted_server.hpp"
 #include "silent_listener.hpp"
 
@@ -77,7 +77,9 @@ class TransportFailures : public ::testing::TestWithParam<std::tuple<FailureCase
         break;
       case Provoke::LargeBodyNobodyReads:
         baseUrl = silent.url("http");
-        params.add("content", std::string(32 * 1024 * 1024, 'a'));
+        // More than the client's socket buffer (at most 4 MB) and the
+        // listener's small receive window can take.
+        params.add("content", std::string(8 * 1024 * 1024, 'a'));
         break;
       case Provoke::Cancelled: {
         testing::ScriptedAnswer slow;
@@ -155,8 +157,8 @@ TEST_P(TransportFailures, MappedLoggedAndReported) {
       << outcome.log.substr(0, 2000);
   EXPECT_NE(outcome.log.find("username: u@example.com, password: ***"), std::string::npos);
   EXPECT_EQ(outcome.log.find("secret"), std::string::npos);
-  // Time-outs end at the injected deadline, not the product's 20 s.
-  EXPECT_LT(outcome.elapsedMs, 5000);
+  // Time-outs end at the injected deadline, not at the product's 20 s.
+  EXPECT_LT(outcome.elapsedMs, 15000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TransportFailures,

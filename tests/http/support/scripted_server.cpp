@@ -128,6 +128,23 @@ struct Delayed {
   ScriptedAnswer answer;
 };
 
+
+// Like soup_server_listen_local, but with a backlog that holds a burst of
+// simultaneous connections (the library's default of 10 would reset some).
+bool listenOnLoopback(SoupServer* server, SoupServerListenOptions flags, GError** error) {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, error);
+  if (socket == nullptr) return false;
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  g_object_unref(loopback);
+  g_socket_set_listen_backlog(socket, 1024);
+  const bool ok = g_socket_bind(socket, address, TRUE, error) && g_socket_listen(socket, error) &&
+                  soup_server_listen_socket(server, socket, flags, error);
+  g_object_unref(address);
+  g_object_unref(socket);
+  return ok;
+}
+
 }  // namespace
 
 void ScriptedServer::run(Transport transport, const TestPki* pki) {
@@ -190,9 +207,8 @@ void ScriptedServer::run(Transport transport, const TestPki* pki) {
           g_source_unref(timer);
         },
         this, nullptr);
-    const auto flags = static_cast<SoupServerListenOptions>(
-        SOUP_SERVER_LISTEN_IPV4_ONLY | (transport == Transport::Tls ? SOUP_SERVER_LISTEN_HTTPS : 0));
-    if (soup_server_listen_local(server, 0, flags, &error)) {
+    const auto flags = static_cast<SoupServerListenOptions>(transport == Transport::Tls ? SOUP_SERVER_LISTEN_HTTPS : 0);
+    if (listenOnLoopback(server, flags, &error)) {
       GSList* uris = soup_server_get_uris(server);
       if (uris != nullptr) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
       g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));

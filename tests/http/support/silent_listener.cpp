@@ -30,6 +30,10 @@ unsigned boundPort(int fd) {
 SilentListener::SilentListener(bool fillBacklog) {
   listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
   if (listenFd_ < 0) return;
+  // A small receive window, inherited by the connections it completes, so a
+  // large request body stalls quickly.
+  const int window = 4096;
+  setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
   sockaddr_in address = loopback(0);
   if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return;
   if (listen(listenFd_, fillBacklog ? 0 : 64) != 0) return;
