@@ -1,10 +1,7 @@
-// Placeholder until the desktop shell lands: prints the package identity.
-#include <cstdio>
+// proxy-shell: owns the process and the window; everything else is proxy-core.
+#include "my_application.hpp"
 
-#include "orvex/common/version.hpp"
-
-int main() {
-  std::printf("%s %s (%s)\n", orvex::getPackageAppName().c_str(), orvex::getPackageVersionNum().c_str(),
-              orvex::getPackageBuildNum().c_str());
-  return 0;
+int main(int argc, char** argv) {
+  g_autoptr(MyApplication) app = my_application_new();
+  return g_application_run(G_APPLICATION(app), argc, argv);
 }
