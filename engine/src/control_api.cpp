@@ -22,7 +22,7 @@ FormFields fieldsOf(const httplib::Request& request) {
 }
 
 void answerJson(httplib::Response& response, const nlohmann::json& body) {
-  response.set_content(body.dump(), "application/json");
+  response.set_content(answerText(body), "application/json");
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void ControlApi::routes() {
     // The client descrambles this answer; every answer, refusals included,
     // is scrambled the same way.
     const auto body = logic_.setPortSession(fieldsOf(request));
-    response.set_content(CryptoUtils::fromSettings().encryptPayload(body.dump()), "text/plain");
+    response.set_content(CryptoUtils::fromSettings().encryptPayload(answerText(body)), "text/plain");
   });
   server.Post("/api/del_port_session", [this](const httplib::Request& request, httplib::Response& response) {
     answerJson(response, logic_.delPortSession(fieldsOf(request)));

@@ -22,6 +22,8 @@ void logLine(const std::string& text) { orvex::Logger::line("[engine] " + text);
 
 json failure(int code, const std::string& message) { return json{{"code", code}, {"msg", message}}; }
 
+std::string answerText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 ControlLogic::ControlLogic(const EngineConfig& config, PortRegistry& registry, const ServiceClient& service)
     : config_(config), registry_(registry), service_(service), reporter_(config.listenAddress(), config.reportPort) {}
 
@@ -84,7 +86,7 @@ json ControlLogic::freePorts(const FormFields& query) {
   json unknown = json::array();
   for (const auto port : *ports) (registry_.free(port) ? freed : unknown).push_back(port);
   if (freed.empty()) return failure(kPortUnavailable, "None of the ports is bound");
-  logLine("ports freed: " + freed.dump());
+  logLine("ports freed: " + answerText(freed));
   return json{{"code", kOk}, {"msg", "success"}, {"data", {{"freed", freed}, {"not_bound", unknown}}}};
 }
 

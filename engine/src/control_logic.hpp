@@ -45,5 +45,8 @@ class ControlLogic {
 };
 
 nlohmann::json failure(int code, const std::string& message);
+// JSON text of an answer; bytes that are not UTF-8 (echoed from a bad
+// request) become U+FFFD instead of failing the answer.
+std::string answerText(const nlohmann::json& body);
 
 }  // namespace orvex::engine

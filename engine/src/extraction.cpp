@@ -19,7 +19,7 @@ std::string field(const FormFields& form, const char* name, const char* fallback
 }
 
 ControlAnswer errorAnswer(int httpStatus, int code, const std::string& message) {
-  return {httpStatus, "application/json", failure(code, message).dump()};
+  return {httpStatus, "application/json", answerText(failure(code, message))};
 }
 
 // The next port from `from` upward that this engine can open now.
@@ -106,7 +106,7 @@ ControlAnswer ControlLogic::batchGetIp(const FormFields& query) {
   if (type == "txt") {
     answer.contentType = "text/plain; charset=utf-8";
   } else {
-    answer.body = list.dump();
+    answer.body = answerText(list);
   }
   orvex::Logger::line("[engine] extraction bound " + std::to_string(bound.size()) + " line(s)");
   reporter_.report(report);

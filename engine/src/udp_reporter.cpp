@@ -21,12 +21,12 @@ bool UdpReporter::report(const std::vector<nlohmann::json>& entries) const {
   std::size_t batchBytes = 0;
   auto flush = [&] {
     if (batch.empty()) return;
-    allSent = send(nlohmann::json{{"code", 0}, {"data", batch}}.dump()) && allSent;
+    allSent = send(nlohmann::json{{"code", 0}, {"data", batch}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) && allSent;
     batch = nlohmann::json::array();
     batchBytes = 0;
   };
   for (const auto& entry : entries) {
-    const std::size_t size = entry.dump().size() + 1;
+    const std::size_t size = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() + 1;
     if (batchBytes + size + 32 > kMaxDatagram) flush();
     batch.push_back(entry);
     batchBytes += size;

@@ -26,41 +26,33 @@ bool hasAddress(const std::string& wanted) {
   return found;
 }
 
-// Some traffic and some faults, so a cycle touches every kind of resource.
-void exercise(EngineTest& test, std::uint16_t controlPort, const std::function<nlohmann::json(std::uint16_t, const char*)>& bind,
-              const std::function<int(std::uint16_t)>& relayed) {
-  (void)controlPort;
-  ASSERT_EQ(bind(30031, kLineA).value("code", -1), 0);
-  ASSERT_EQ(bind(30032, kLineB).value("code", -1), 0);
-  std::vector<int> fds;
-  for (int i = 0; i < 10; ++i) {
-    int fd = relayed(i % 2 == 0 ? 30031 : 30032);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(sendAll(fd, std::string(100000, 'z')));
-    ASSERT_TRUE(recvExact(fd, 100000).has_value());
-    fds.push_back(fd);
-  }
-  int garbage = connectTcp("127.0.0.1", 30031);
-  sendAll(garbage, "garbage");
-  fds.push_back(garbage);
-  int stalled = connectTcp("127.0.0.1", 30032);  // left mid-handshake: Reset must close it
-  fds.push_back(stalled);
-  (void)test;
-  // Half of the connections are still open when the engine stops.
-  for (std::size_t i = 0; i < fds.size(); i += 2) closeFd(fds[i]);
-  for (int& fd : fds) {
-    if (fd >= 0) EXPECT_TRUE(waitsForClose(fd, 3000) || true);
-  }
-  for (int& fd : fds) closeFd(fd);
-}
-
 class LifecycleTest : public EngineTest {
  protected:
+  // One start/stop with some traffic and some faults, so a cycle touches
+  // every kind of resource; half the connections are still open when the
+  // engine stops.
   void cycle() {
     startEngine();
-    exercise(*this, controlPort_, [this](std::uint16_t p, const char* sn) { return setPortSession(p, sn); },
-             [this](std::uint16_t p) { return openRelayed(p); });
+    ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+    ASSERT_EQ(setPortSession(30032, kLineB).value("code", -1), 0);
+    std::vector<int> fds;
+    for (int i = 0; i < 10; ++i) {
+      int fd = openRelayed(i % 2 == 0 ? 30031 : 30032);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(sendAll(fd, std::string(100000, 'z')));
+      ASSERT_TRUE(recvExact(fd, 100000).has_value());
+      fds.push_back(fd);
+    }
+    int garbage = connectTcp("127.0.0.1", 30031);
+    sendAll(garbage, "garbage");
+    fds.push_back(garbage);
+    fds.push_back(connectTcp("127.0.0.1", 30032));  // left mid-handshake
+    for (std::size_t i = 0; i < fds.size(); i += 2) closeFd(fds[i]);
     stopEngine();
+    for (int& fd : fds) {
+      if (fd >= 0) EXPECT_TRUE(waitsForClose(fd, 200)) << "connection survived Reset";
+      closeFd(fd);
+    }
   }
 };
 

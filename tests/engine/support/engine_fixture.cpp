@@ -55,6 +55,7 @@ void EngineTest::SetUp() {
   World::get().service->setLineOnline(kLineA, true);
   World::get().service->setLineOnline(kLineB, true);
   World::get().service->setGarbageAnswer("");
+  World::get().service->clearBinds();
 }
 
 void EngineTest::TearDown() { stopEngine(); }

@@ -92,6 +92,11 @@ std::vector<FakeService::Bind> FakeService::binds() const {
   return binds_;
 }
 
+void FakeService::clearBinds() {
+  std::lock_guard lock(mutex_);
+  binds_.clear();
+}
+
 void FakeService::setGarbageAnswer(std::string body) {
   std::lock_guard lock(mutex_);
   garbage_ = std::move(body);

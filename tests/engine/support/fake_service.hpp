@@ -41,6 +41,7 @@ class FakeService {
   void setBalance(int balance);
   void setLineOnline(const std::string& sn, bool online);
   std::vector<Bind> binds() const;
+  void clearBinds();
   // When set, every request is answered with this raw body instead.
   void setGarbageAnswer(std::string body);
 

@@ -17,6 +17,8 @@ bool sendAll(int fd, const std::string& text);
 std::optional<std::string> recvExact(int fd, std::size_t size, int timeoutMs = 3000);
 // Everything until EOF (or nothing on time-out / error).
 std::optional<std::string> recvUntilEof(int fd, int timeoutMs = 3000);
+// What arrives until the peer closes (EOF or reset); nothing on time-out.
+std::optional<std::string> recvUntilClosed(int fd, int timeoutMs = 3000);
 // True when the peer closed (EOF or reset) within the time limit.
 bool waitsForClose(int fd, int timeoutMs = 3000);
 void closeFd(int& fd);
