@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Engine benchmarks against Debian peers, inside a private network namespace.
+# Chain for every run: client -> first hop -> upstream SOCKS5 -> sink, with
+# the engine or a peer as the first hop. The upstream is a dante instance
+# (no authentication); peers are chained by proxychains4 (bulk) or by the
+# benchmark client itself (latency). Prints a markdown table. Never fails CI.
+#
+#   ORVEX_BUILD_DIR        build dir holding orvexs5.so and the bench tools (build-bench)
+#   ORVEX_BENCH_SECONDS    length of each iperf3 run (8)
+#   ORVEX_BENCH_IDLE       idle relayed connections for the RSS figure (10000)
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+BUILD_DIR=${ORVEX_BUILD_DIR:-build-bench}
+[[ "$BUILD_DIR" = /* ]] || BUILD_DIR="$ROOT/$BUILD_DIR"
+
+if [ -z "${ORVEX_ENGINE_BENCH_INSIDE:-}" ]; then
+  # Peers are installed here only, not by scripts/install-deps.sh.
+  PEERS=(dante-server microsocks iperf3 proxychains4 haproxy curl psmisc)
+  missing=()
+  for p in "${PEERS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+      { echo "engine bench: cannot install ${missing[*]}"; exit 0; }
+  fi
+  if [ ! -e "$BUILD_DIR/engine/orvexs5.so" ] || [ ! -e "$BUILD_DIR/bench/engine/orvex-socks-bench" ]; then
+    cmake --build "$BUILD_DIR" -j2 --target orvexs5 orvex-engine-host orvex-socks-bench >/dev/null ||
+      { echo "engine bench: build failed"; exit 0; }
+  fi
+  flags=(--net); [ "$(id -u)" -eq 0 ] || flags+=(--map-root-user)
+  exec env ORVEX_ENGINE_BENCH_INSIDE=1 ORVEX_BUILD_DIR="$BUILD_DIR" unshare "${flags[@]}" "$0" "$@"
+fi
+
+ip link set lo up
+ulimit -Hn 200000 2>/dev/null; ulimit -n 200000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+SECONDS_PER_RUN=${ORVEX_BENCH_SECONDS:-8}
+IDLE_COUNT=${ORVEX_BENCH_IDLE:-10000}
+BENCH="$BUILD_DIR/bench/engine/orvex-socks-bench"
+HOST="$BUILD_DIR/engine/orvex-engine-host"
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+# Ports: sinks, upstreams, first hops.
+IPERF=5201 ECHO=7000 UPSTREAM=1081 IDLE_UPSTREAM=1086
+DANTE=1080 MICRO=1082 HAPROXY=1083 ENGINE=1090 ENGINE_IDLE=1091 CONTROL=10234 SERVICE=18080
+
+dante_conf() {  # port
+  cat > "$WORK/sockd-$1.conf" <<CONF
+logoutput: /dev/null
+internal: 127.0.0.1 port = $1
+external: 127.0.0.1
+socksmethod: none
+clientmethod: none
+user.privileged: root
+user.unprivileged: root
+client pass { from: 0.0.0.0/0 to: 0.0.0.0/0 }
+socks pass { from: 0.0.0.0/0 to: 0.0.0.0/0 command: connect }
+CONF
+  echo "$WORK/sockd-$1.conf"
+}
+start() { "$@" >/dev/null 2>&1 & PIDS+=($!); }
+
+iperf3 -s -p $IPERF >/dev/null 2>&1 & PIDS+=($!)
+start "$BENCH" echo $ECHO
+start sockd -f "$(dante_conf $UPSTREAM)" -p "$WORK/up.pid"
+start microsocks -i 127.0.0.1 -p $IDLE_UPSTREAM
+start sockd -f "$(dante_conf $DANTE)" -p "$WORK/first.pid"
+DANTE_PID=$!
+start microsocks -i 127.0.0.1 -p $MICRO
+MICRO_PID=$!
+cat > "$WORK/haproxy.cfg" <<CONF
+global
+  maxconn 40000
+defaults
+  mode tcp
+  timeout connect 5s
+  timeout client 120s
+  timeout server 120s
+frontend first_hop
+  bind 127.0.0.1:$HAPROXY
+  default_backend upstream
+backend upstream
+  server up 127.0.0.1:$UPSTREAM
+CONF
+start haproxy -f "$WORK/haproxy.cfg" -db
+HAPROXY_PID=$!
+start python3 "$ROOT/bench/engine/fake_service.py" $SERVICE $UPSTREAM $IDLE_UPSTREAM
+sleep 1
+ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
+  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
+  --control-port $CONTROL >/dev/null 2>&1 & PIDS+=($!)
+ENGINE_PID=$!
+sleep 1
+curl -s "http://127.0.0.1:$CONTROL/api/batch_get_ip?num=2&port=$ENGINE&t=txt" > "$WORK/bound.txt"
+grep -q ":$ENGINE_IDLE" "$WORK/bound.txt" || { echo "engine bench: engine did not bind: $(cat "$WORK/bound.txt")"; exit 0; }
+
+for first in dante micro; do
+  port=$DANTE; [ $first = micro ] && port=$MICRO
+  printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\nsocks5 127.0.0.1 %s\n' \
+    $port $UPSTREAM > "$WORK/pc-$first.conf"
+done
+printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $ENGINE > "$WORK/pc-engine.conf"
+printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $HAPROXY > "$WORK/pc-haproxy.conf"
+
+descendants() { echo "$1"; for c in $(ps -o pid= --ppid "$1"); do descendants "$c"; done; }
+cpu_ticks() {  # user+system time of a process tree, children included
+  local total=0 t
+  for p in $(descendants "$1"); do
+    t=$(awk '{print $14+$15+$16+$17}' "/proc/$p/stat" 2>/dev/null); total=$((total + ${t:-0}))
+  done
+  echo $total
+}
+TCK=$(getconf CLK_TCK)
+# iperf3 through a chain: prints "<bytes> <bits/s> <cpu s of the first hop>".
+iperf_run() {  # name pid streams rate
+  local before after
+  before=$(cpu_ticks "$2")
+  proxychains4 -q -f "$WORK/pc-$1.conf" iperf3 -c 127.0.0.1 -p $IPERF -t "$SECONDS_PER_RUN" -P "$3" ${4:+-b $4} -J \
+    > "$WORK/iperf.json" 2>/dev/null
+  after=$(cpu_ticks "$2")
+  python3 - "$WORK/iperf.json" $(( after - before )) "$TCK" <<'PY'
+import json, sys
+try:
+    end = json.load(open(sys.argv[1]))["end"]
+    print(end["sum_received"]["bytes"], end["sum_received"]["bits_per_second"], int(sys.argv[2]) / int(sys.argv[3]))
+except Exception:
+    print("0 0 0")
+PY
+}
+hops_of() { case $1 in engine) echo $ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
+pid_of() { case $1 in engine) echo $ENGINE_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
+
+declare -A R
+for first in engine dante micro haproxy; do
+  pid=$(pid_of $first)
+  read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 2G)"
+  R[$first,cpu1]=$(python3 -c "print('%.2f' % ($cpu / ($b / 1e9)) if $b else 'n/a')")
+  read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 250M)"
+  R[$first,cpu8]=$(python3 -c "print('%.2f' % ($cpu / ($b / 1e9)) if $b else 'n/a')")
+  read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 '')"
+  R[$first,bulk1]=$(python3 -c "print('%.2f' % ($bps / 1e9))")
+  read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 '')"
+  R[$first,bulk8]=$(python3 -c "print('%.2f' % ($bps / 1e9))")
+  lat=$("$BENCH" latency "$(hops_of $first)" $ECHO 2000)
+  R[$first,p50]=$(sed -n 's/.*p50=\([0-9]*\).*/\1/p' <<<"$lat"); R[$first,p99]=$(sed -n 's/.*p99=\([0-9]*\).*/\1/p' <<<"$lat")
+done
+idle=$("$BENCH" idle $ENGINE_IDLE $ECHO "$IDLE_COUNT" "$ENGINE_PID")
+R[engine,idle]=$(sed -n 's/.*bytes_per_connection=\([0-9-]*\).*/\1/p' <<<"$idle")
+R[engine,idlecount]=$(sed -n 's/.*connections=\([0-9]*\).*/\1/p' <<<"$idle")
+
+echo
+echo "Engine benchmark ($(nproc) cores, ${SECONDS_PER_RUN}s per iperf3 run; microsocks 1.0.3 copies through 1 KiB buffers)"
+echo
+echo "| first hop | CPU s/GB @2G 1 stream | CPU s/GB @2G 8 streams | bulk Gbit/s 1 stream | bulk Gbit/s 8 streams | latency p50 us | latency p99 us |"
+echo "|---|---|---|---|---|---|---|"
+for first in engine dante micro haproxy; do
+  name=$first; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
+  echo "| $name | ${R[$first,cpu1]} | ${R[$first,cpu8]} | ${R[$first,bulk1]} | ${R[$first,bulk8]} | ${R[$first,p50]:-n/a} | ${R[$first,p99]:-n/a} |"
+done
+echo
+echo "Engine RSS per idle relayed connection: ${R[engine,idle]:-n/a} bytes at ${R[engine,idlecount]:-0} connections"
+exit 0
