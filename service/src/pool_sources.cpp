@@ -78,17 +78,16 @@ std::optional<std::uint32_t> parseIpv4(const std::string& text) {
   std::uint32_t value = 0;
   int parts = 0;
   std::size_t start = 0;
-  while (parts < 4) {
+  while (true) {
     const auto end = text.find('.', start);
     const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::uint32_t octet = 0;
-    if (part.empty() || part.size() > 3 || !parseUnsigned(part, &octet) || octet > 255) return std::nullopt;
+    if (++parts > 4 || part.empty() || part.size() > 3 || !parseUnsigned(part, &octet) || octet > 255) return std::nullopt;
     value = (value << 8) | octet;
-    ++parts;
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  if (parts != 4 || text.find('.', start) != std::string::npos || text.empty()) return std::nullopt;
+  if (parts != 4) return std::nullopt;
   return value;
 }
 
