@@ -44,8 +44,8 @@ BindResult BindingRepo::bind(std::int64_t accountId, const std::string& sn, int 
 std::vector<ExtractionRow> BindingRepo::recent(std::int64_t accountId, int type, std::int64_t since, bool latestPerLine) {
   auto guard = db_.lock();
   const char* sql = latestPerLine
-      ? "SELECT sn, type, port, charged, MAX(bind_time) AS t FROM extractions "
-        "WHERE account_id = ?1 AND type = ?2 AND bind_time > ?3 GROUP BY sn ORDER BY t, sn"
+      ? "SELECT sn, type, port, charged, bind_time FROM extractions WHERE id IN ("
+        "SELECT MAX(id) FROM extractions WHERE account_id = ?1 AND type = ?2 AND bind_time > ?3 GROUP BY sn) ORDER BY id"
       : "SELECT sn, type, port, charged, bind_time FROM extractions "
         "WHERE account_id = ?1 AND type = ?2 AND bind_time > ?3 ORDER BY bind_time, id";
   Statement s(db_.handle(), sql);
