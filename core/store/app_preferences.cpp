@@ -49,6 +49,32 @@ std::optional<std::vector<T>> readRecords(const PreferencesStore& store, std::st
   return list;
 }
 
+// Decodes one stored list value; nothing (and a log line) when it is not a
+// JSON array of valid records.
+std::optional<std::vector<TodayListModel>> decodeList(std::string_view key,
+                                                      const PreferencesStore::Value& value) {
+  const auto* text = std::get_if<std::string>(&value);
+  if (text == nullptr) {
+    logIgnored(key, "not text");
+    return std::nullopt;
+  }
+  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    logIgnored(key, "not JSON text");
+    return std::nullopt;
+  }
+  auto list = readList<TodayListModel>(parsed);
+  if (!list) logIgnored(key, "not a valid list of records");
+  return list;
+}
+
+// What a record looks like after a trip through the store.
+TodayListModel asStored(TodayListModel record) {
+  record.serverRegion.reset();
+  record.isSelected = false;
+  return record;
+}
+
 }  // namespace
 
 AppPreferences::AppPreferences(PreferencesStore& store, MachineIdSource machineId)
@@ -110,9 +136,7 @@ std::string AppPreferences::getUUID() {
 void AppPreferences::saveUUID(const std::string& uuid) { store_.setText(pref_keys::kUuid, uuid); }
 
 void AppPreferences::addTodayList(const TodayListModel& record) {
-  auto list = readRecordList(pref_keys::kTodayListData).value_or(std::vector<TodayListModel>{});
-  list.insert(list.begin(), record);
-  writeRecordList(pref_keys::kTodayListData, list);
+  prependToRecordList(pref_keys::kTodayListData, {record});
 }
 
 void AppPreferences::updateTodayList(const std::vector<TodayListModel>& list) {
@@ -124,10 +148,9 @@ std::optional<std::vector<TodayListModel>> AppPreferences::getTodayList() const 
 }
 
 void AppPreferences::addApiHistoryList(const std::vector<TodayListModel>& records) {
-  auto list = readRecordList(pref_keys::kApiHistoryList).value_or(std::vector<TodayListModel>{});
   // Each given record goes to the front in turn: the last one ends up first.
-  list.insert(list.begin(), records.rbegin(), records.rend());
-  writeRecordList(pref_keys::kApiHistoryList, list);
+  prependToRecordList(pref_keys::kApiHistoryList,
+                      std::vector<TodayListModel>(records.rbegin(), records.rend()));
 }
 
 void AppPreferences::updateApiHistoryList(const std::vector<TodayListModel>& list) {
@@ -159,13 +182,72 @@ void AppPreferences::saveText(std::string_view key, std::string text) {
 
 void AppPreferences::removeKey(std::string_view key) { store_.remove(key); }
 
+AppPreferences::DecodedList& AppPreferences::decodedListFor(std::string_view key) const {
+  return key == pref_keys::kTodayListData ? todayList_ : apiHistoryList_;
+}
+
 std::optional<std::vector<TodayListModel>> AppPreferences::readRecordList(
     std::string_view key) const {
-  return readRecords<TodayListModel>(store_, key);
+  std::lock_guard lock(listsMutex_);
+  auto& decoded = decodedListFor(key);
+  auto current = store_.getShared(key);
+  if (!current) return std::nullopt;
+  if (current != decoded.source) {
+    auto list = decodeList(key, *current);
+    if (!list) return std::nullopt;
+    decoded.source = std::move(current);
+    decoded.records = std::move(*list);
+  }
+  return decoded.records;
 }
 
 void AppPreferences::writeRecordList(std::string_view key, const std::vector<TodayListModel>& list) {
+  std::lock_guard lock(listsMutex_);
   store_.setText(key, writeList(list).dump());
+  auto& decoded = decodedListFor(key);
+  decoded.source = store_.getShared(key);
+  decoded.records.clear();
+  decoded.records.reserve(list.size());
+  for (const auto& record : list) decoded.records.push_back(asStored(record));
+}
+
+void AppPreferences::prependToRecordList(std::string_view key,
+                                         const std::vector<TodayListModel>& front) {
+  std::lock_guard lock(listsMutex_);
+  auto& decoded = decodedListFor(key);
+  auto current = store_.getShared(key);
+  const auto* currentText = current ? std::get_if<std::string>(current.get()) : nullptr;
+  if (current == nullptr || current != decoded.source || currentText == nullptr) {
+    // Not the list last seen here: decode it (absent or unusable: empty).
+    decoded.records.clear();
+    if (current) {
+      if (auto list = decodeList(key, *current)) decoded.records = std::move(*list);
+    }
+    currentText = nullptr;
+  }
+
+  std::string text;
+  if (currentText != nullptr && !decoded.records.empty()) {
+    // The stored text is this module's own encoding of `decoded.records`:
+    // splice the new elements in front instead of re-encoding everything.
+    text = writeList(front).dump();
+    text.pop_back();  // the closing ']'
+    text.reserve(text.size() + currentText->size());
+    if (!front.empty()) text += ',';
+    text.append(*currentText, 1, std::string::npos);
+  } else {
+    std::vector<TodayListModel> all(front.begin(), front.end());
+    all.insert(all.end(), decoded.records.begin(), decoded.records.end());
+    text = writeList(all).dump();
+  }
+  store_.setText(key, std::move(text));
+
+  std::vector<TodayListModel> stored;
+  stored.reserve(front.size());
+  for (const auto& record : front) stored.push_back(asStored(record));
+  decoded.records.insert(decoded.records.begin(), std::make_move_iterator(stored.begin()),
+                         std::make_move_iterator(stored.end()));
+  decoded.source = store_.getShared(key);
 }
 
 }  // namespace orvex

@@ -160,6 +160,13 @@ std::optional<PreferencesStore::Value> PreferencesStore::get(std::string_view ke
   return *found->second;
 }
 
+std::shared_ptr<const PreferencesStore::Value> PreferencesStore::getShared(
+    std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto found = values_.find(key);
+  return found == values_.end() ? nullptr : found->second;
+}
+
 std::optional<std::string> PreferencesStore::getText(std::string_view key) const {
   std::lock_guard lock(mutex_);
   auto found = values_.find(key);

@@ -213,6 +213,54 @@ TEST_F(AppPreferencesTest, AddingToAWrongShapedListStartsAFreshOne) {
   EXPECT_EQ(snsOf(prefs_.getTodayList()), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(AppPreferencesTest, StoredListTextIsAlwaysTheFullEncoding) {
+  // Whatever path an operation takes, the stored text must be exactly what
+  // encoding the whole list gives, and reads must follow writes made
+  // directly to the store.
+  std::vector<TodayListModel> expected;
+  auto check = [&](const char* step) {
+    EXPECT_EQ(store_.getText("ApiHistoryList"), writeList(expected).dump()) << step;
+    EXPECT_EQ(prefs_.getApiHistoryList(), expected) << step;
+  };
+  prefs_.addApiHistoryList({line("A")});
+  expected = {line("A")};
+  check("first add");
+  prefs_.addApiHistoryList({line("B"), line("C")});
+  expected.insert(expected.begin(), {line("C"), line("B")});
+  check("second add");
+  prefs_.addApiHistoryList({});
+  check("empty add");
+  store_.setText("ApiHistoryList", writeList(std::vector<TodayListModel>{line("Z")}).dump());
+  expected = {line("Z")};
+  check("written behind its back");
+  prefs_.addApiHistoryList({line("D")});
+  expected.insert(expected.begin(), line("D"));
+  check("add after outside write");
+  prefs_.updateApiHistoryList({});
+  prefs_.addApiHistoryList({line("E")});
+  expected = {line("E")};
+  check("add to emptied list");
+  store_.remove("ApiHistoryList");
+  EXPECT_FALSE(prefs_.getApiHistoryList());
+  prefs_.addApiHistoryList({});
+  expected = {};
+  check("empty add on absent key");
+}
+
+TEST_F(AppPreferencesTest, ListsReadBackWithoutReaderOnlyMembers) {
+  auto record = line("A");
+  record.serverRegion = "eu";
+  record.isSelected = true;
+  prefs_.updateTodayList({record});
+  prefs_.addTodayList(record);
+  for (const auto& back : prefs_.getTodayList().value()) {
+    EXPECT_FALSE(back.serverRegion);
+    EXPECT_FALSE(back.isSelected);
+  }
+  PreferencesStore::Value text = store_.getText("TodayListData").value();
+  EXPECT_EQ(std::get<std::string>(text).find("server_region"), std::string::npos);
+}
+
 TEST(AppPreferencesPersistence, EverythingSurvivesReopening) {
   TempDirectory temp;
   LoginModel login;

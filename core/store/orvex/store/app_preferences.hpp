@@ -16,6 +16,8 @@
 // JSON, not a valid record or list) counts as absent for every getter and is
 // logged by key name only.
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,11 +88,25 @@ class AppPreferences {
   void removeKey(std::string_view key);
 
  private:
+  // The two record lists grow without bound and are rewritten on every
+  // change; the last list written or read is kept decoded next to the stored
+  // value it came from, so an unchanged key is never decoded again and
+  // adding one record does not re-encode the others.
+  struct DecodedList {
+    std::shared_ptr<const PreferencesStore::Value> source;
+    std::vector<TodayListModel> records;
+  };
+
   std::optional<std::vector<TodayListModel>> readRecordList(std::string_view key) const;
   void writeRecordList(std::string_view key, const std::vector<TodayListModel>& list);
+  void prependToRecordList(std::string_view key, const std::vector<TodayListModel>& front);
+  DecodedList& decodedListFor(std::string_view key) const;
 
   PreferencesStore& store_;
   MachineIdSource machineId_;
+  mutable std::mutex listsMutex_;
+  mutable DecodedList todayList_;
+  mutable DecodedList apiHistoryList_;
 };
 
 }  // namespace orvex

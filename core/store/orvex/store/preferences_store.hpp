@@ -60,6 +60,9 @@ class PreferencesStore {
   std::optional<std::string> getText(std::string_view key) const;
   std::optional<bool> getBool(std::string_view key) const;
   std::optional<Value> get(std::string_view key) const;
+  // The stored value itself, without copying (null when absent). A new write
+  // makes a new value, so pointer identity tells whether a key changed.
+  std::shared_ptr<const Value> getShared(std::string_view key) const;
   bool contains(std::string_view key) const;
   std::vector<std::string> keys() const;
 
