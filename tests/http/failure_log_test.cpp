@@ -6,6 +6,7 @@
 
 #include "orvex/http/failure_log.hpp"
 #include "orvex/http/http_error.hpp"
+#include "orvex/lang/translation_mgr.hpp"
 
 namespace orvex {
 namespace {
@@ -37,6 +38,22 @@ TEST(FormEncoding, BareNamesAndEscaping) {
   EXPECT_EQ(encodeForm({{"a", ""}, {"b", ""}}), "a&b");
   EXPECT_EQ(encodeForm({{"", ""}, {"b", "1"}}), "&b=1");
   EXPECT_EQ(encodeForm({{"k y", "v~._-"}}), "k%20y=v~._-");
+}
+
+// Messages are looked up in the catalogue under the current language.
+TEST(HttpErrorMessages, FollowTheInterfaceLanguage) {
+  auto& translations = TranslationMgr::instance();
+  translations.setLocale("zh", "tw");
+  const NetError timeout = HttpError::handleException({TransportFailureKind::ConnectTimeout, ""});
+  translations.setLocale("vi", "");
+  const NetError timeoutVi = HttpError::handleException({TransportFailureKind::ReceiveTimeout, ""});
+  translations.setLocale("en", "");
+  const NetError cancelled = HttpError::handleException({TransportFailureKind::Cancelled, ""});
+  const NetError other = HttpError::handleException({TransportFailureKind::Refused, ""});
+  EXPECT_EQ(timeout, (NetError{1004, "連接超時！"}));
+  EXPECT_EQ(timeoutVi, (NetError{1004, "Kết nối quá hạn!"}));
+  EXPECT_EQ(cancelled, (NetError{1005, "cancel the request"}));
+  EXPECT_EQ(other, (NetError{9999, "Unknown exception"}));
 }
 
 struct ClassifyCase {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "catalogue_fixture.hpp"
+#include "orvex/common/deployment_settings.hpp"
 #include "orvex/http/net_error.hpp"
 
 namespace orvex {
@@ -27,6 +28,23 @@ TEST(LineQueryRange, EmptyEndDefaultsOnceTheOtherIsGiven) {
     filter.endIp = c.end;
     EXPECT_EQ(lineQueryRange(filter), c.sent) << c.start << " / " << c.end;
   }
+}
+
+TEST(DeploymentEndpoints, BaseUrlsAndCaComeFromTheSettings) {
+  DeploymentSettings settings = DeploymentSettings::defaults();
+  settings.serviceApiUrl = "https://svc.example:1";
+  settings.resourceApiUrl = "https://res.example:2";
+  settings.extraCaFile = "/etc/extra-ca.pem";
+  const auto endpoints = RepositoryEndpoints::fromSettings(settings, "/usr/share/asn.txt");
+  EXPECT_EQ(endpoints.serviceBaseUrl, "https://svc.example:1");
+  EXPECT_EQ(endpoints.resourceBaseUrl, "https://res.example:2");
+  EXPECT_EQ(endpoints.asnFilePath, "/usr/share/asn.txt");
+  const HttpOptions options = httpOptionsFrom(settings);
+  EXPECT_EQ(options.extraCaFile, "/etc/extra-ca.pem");
+  EXPECT_EQ(options.connectTimeout, std::chrono::milliseconds(20000));
+  EXPECT_EQ(options.sendTimeout, std::chrono::milliseconds(20000));
+  EXPECT_EQ(options.receiveTimeout, std::chrono::milliseconds(20000));
+  EXPECT_EQ(options.maxRedirects, 5);
 }
 
 TEST(AsnTable, ParsesFirstAndLastField) {

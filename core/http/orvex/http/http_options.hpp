@@ -16,4 +16,9 @@ struct HttpOptions {
   std::string extraCaFile;
 };
 
+struct DeploymentSettings;
+
+// The product's options with the deployment's extra CA file.
+HttpOptions httpOptionsFrom(const DeploymentSettings& settings);
+
 }  // namespace orvex

@@ -23,6 +23,7 @@ namespace orvex {
 
 class AppPreferences;
 class CryptoUtils;
+struct DeploymentSettings;
 
 // Where the catalogue sends its calls and where it finds the built-in ASN
 // name list.
@@ -30,6 +31,9 @@ struct RepositoryEndpoints {
   std::string serviceBaseUrl;   // the service API
   std::string resourceBaseUrl;  // the resource API (line and location lists)
   std::string asnFilePath;      // the "files/orvex_asn.txt" asset
+
+  // The two base URLs of the deployment settings.
+  static RepositoryEndpoints fromSettings(const DeploymentSettings& settings, std::string asnFilePath);
 };
 
 // The answer of the ISP list: the service's map from country code to ISP
