@@ -19,6 +19,10 @@ Envelope fail(int code, std::string msg, int httpStatus) {
 }
 
 std::string envelopeBody(const Envelope& envelope) {
+  if (!envelope.rawPayload.empty()) {
+    return "{\"code\":" + std::to_string(envelope.code) + ",\"msg\":" + nlohmann::json(envelope.msg).dump() +
+           ",\"ret_data\":" + envelope.rawPayload + "}";
+  }
   const nlohmann::json body = {{"code", envelope.code}, {"msg", envelope.msg}, {"ret_data", envelope.payload}};
   // Stored text is valid UTF-8 (checked on the way in); replace keeps a
   // damaged value from turning into an exception here.

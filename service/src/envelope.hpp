@@ -36,6 +36,9 @@ struct Envelope {
   int code = codes::kOk;
   std::string msg = "success";
   nlohmann::json payload = nullptr;
+  // Already serialised payload; used instead of `payload` when not empty
+  // (the line list is written directly, it is the hot path).
+  std::string rawPayload;
   int httpStatus = 200;
 };
 

@@ -53,12 +53,17 @@ void addResourceRoutes(Routes& routes, ServiceContext& ctx) {
       return fail(codes::kBadRequest, "The IP range must be written as IPv4 addresses (for example 88.88.0.0)");
     }
     if (filter.startIp > filter.endIp) return fail(codes::kBadRequest, "The start of the IP range is after its end");
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto position : ctx.lines.query(filter, nextRotation())) {
-      const LineView line = ctx.lines.view(position);
-      list.push_back(lineJson(line, ctx.serverFor(line.exitSlot)));
+    const auto positions = ctx.lines.query(filter, nextRotation());
+    Envelope answer;
+    answer.rawPayload.reserve(64 + positions.size() * 320);
+    answer.rawPayload.push_back('[');
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (i > 0) answer.rawPayload.push_back(',');
+      const LineView line = ctx.lines.view(positions[i]);
+      appendLineJson(answer.rawPayload, line, ctx.serverFor(line.exitSlot));
     }
-    return ok(std::move(list));
+    answer.rawPayload.push_back(']');
+    return answer;
   });
 
   // The catalogues are public: the client asks for them without credentials.

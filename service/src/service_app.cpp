@@ -39,6 +39,9 @@ void configureServer(httplib::Server& server, int threads) {
   // Keep-alive connections hold a worker each, so the pool must be larger
   // than the number of concurrent clients.
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  // Headers and body leave as separate writes; without this, Nagle and
+  // delayed ACKs add tens of milliseconds to every answer.
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(10000);
   server.set_keep_alive_timeout(30);
   server.set_read_timeout(20, 0);
