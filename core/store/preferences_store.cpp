@@ -66,7 +66,8 @@ void moveAside(const fs::path& file, const std::string& key) {
   auto aside = file;
   aside += std::string(value_file::kCorruptMarker) + std::to_string(stamp);
   // Never overwrite an earlier copy kept aside in the same second.
-  for (int n = 1; fs::exists(aside); ++n) {
+  std::error_code probe;
+  for (int n = 1; fs::exists(aside, probe); ++n) {
     aside = file;
     aside += std::string(value_file::kCorruptMarker) + std::to_string(stamp) + "-" +
              std::to_string(n);
@@ -122,8 +123,14 @@ void PreferencesStore::load() {
     logStore("cannot list " + directory_.string() + ": " + error.message());
     return;
   }
-  for (const auto& entry : entries) {
-    const auto path = entry.path();
+  // Error-code iteration: a directory that changes or fails mid-listing must
+  // not throw out of the constructor.
+  for (; entries != fs::directory_iterator(); entries.increment(error)) {
+    if (error) {
+      logStore("listing " + directory_.string() + " failed: " + error.message());
+      break;
+    }
+    const auto path = entries->path();
     const auto name = path.filename().string();
     if (name.find(value_file::kCorruptMarker) != std::string::npos) continue;
     if (name.find(std::string(value_file::kSuffix) + std::string(value_file::kTempMarker)) !=
