@@ -55,6 +55,17 @@ TEST_F(LineQueries, EveryReturnedLineMatchesItsFilter) {
   EXPECT_TRUE(someLines(who, {{"postal", "00000"}}).empty());
 }
 
+TEST_F(LineQueries, EmptyFieldsWrittenAsBareNamesMeanAny) {
+  // The client writes an empty parameter as its bare name, without "=".
+  const SignedIn who = newAccount(0);
+  const std::string body = "user=" + httplib::detail::encode_query_param(scramble(who.email)) +
+                           "&pwd=" + httplib::detail::encode_query_param(who.scrambledPwd) +
+                           "&country&state&city&isp&postal&startip&endip&num=7";
+  const Answer answer = resourceRaw("/i/get_line_list", body);
+  ASSERT_EQ(answer.code(), 0) << answer.body;
+  EXPECT_EQ(answer.data().size(), 7u);
+}
+
 TEST_F(LineQueries, IspFilterUsesTheKeyOfTheIspList) {
   const SignedIn who = newAccount(0);
   const Answer isps = resource("/i/get_asn_list", {});

@@ -76,6 +76,10 @@ Answer ServiceFixture::resource(const std::string& path, const httplib::Params& 
   return toAnswer(client(app_->resourcePort())->Post(path.c_str(), form));
 }
 
+Answer ServiceFixture::resourceRaw(const std::string& path, const std::string& body) {
+  return toAnswer(client(app_->resourcePort())->Post(path.c_str(), body, "application/x-www-form-urlencoded;charset=utf-8"));
+}
+
 Answer ServiceFixture::get(const std::string& path) { return toAnswer(client(app_->servicePort())->Get(path.c_str())); }
 
 std::string ServiceFixture::scramble(const std::string& text) { return CryptoUtils::fromSettings().encryptPayload(text); }

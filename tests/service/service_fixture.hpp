@@ -41,6 +41,7 @@ class ServiceFixture : public ::testing::Test {
   static Answer post(const std::string& path, const httplib::Params& form, const std::string& sessionId = "");
   static Answer postRaw(const std::string& path, const std::string& body, const std::string& contentType);
   static Answer resource(const std::string& path, const httplib::Params& form);
+  static Answer resourceRaw(const std::string& path, const std::string& body);
   static Answer get(const std::string& path);
   // Registers a fresh account and signs in; the balance is set by the admin command line.
   static SignedIn newAccount(int balance);
