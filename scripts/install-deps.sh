@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libasio-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   iso-codes librsvg2-bin
-  libloc-database location python3-location zlib1g-dev
+  zlib1g-dev
   xvfb xauth dbus-x11 at-spi2-core python3 python3-dogtail python3-gi imagemagick
   iproute2 util-linux curl openssl
 )
