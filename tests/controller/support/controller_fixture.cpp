@@ -30,6 +30,7 @@ json favoritePayload(const std::string& ip, const std::string& status) {
 
 void ControllerTest::SetUp() {
   ASSERT_TRUE(service_.ok() && resource_.ok() && engine_.ok());
+  HomePageController::macroLocalIP.reset();
   store_ = std::make_unique<PreferencesStore>(dir_.path() + "/prefs");
   prefs_ = std::make_unique<AppPreferences>(*store_, [] { return std::string("machine-1"); });
   bus_ = std::make_unique<EventBus>();

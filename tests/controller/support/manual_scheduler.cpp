@@ -27,13 +27,14 @@ void ManualScheduler::advance(std::chrono::milliseconds span) {
                                  [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
     if (next == timers_.end() || next->dueMs > end) break;
     nowMs_ = next->dueMs;
-    auto signal = next->signal;  // firing may add or cancel timers
+    auto signal = next->signal;  // firing may add timers (list iterators stay valid)
     if (next->periodMs > 0) {
       next->dueMs += next->periodMs;
+      signal->emit();
     } else {
+      signal->emit();
       next->connection.disconnect();
     }
-    signal->emit();
   }
   nowMs_ = end;
 }
