@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace orvex {
 
@@ -90,28 +91,36 @@ bool applyBinding(std::vector<PortForwardModel>& rows, const PortBinding& bindin
 }
 
 std::vector<PortForwardModel> rebuildForRange(const std::vector<PortForwardModel>& rows, const PortRange& range) {
+  // Used rows by port number; the first row of a port wins, as a scan in
+  // table order would.
   std::vector<PortForwardModel> used;
+  std::map<std::int64_t, std::size_t> usedByPort;
   for (const auto& row : rows) {
-    if (row.isUsed()) used.push_back(row);
+    if (!row.isUsed()) continue;
+    if (auto port = parsePort(row.port)) usedByPort.emplace(*port, used.size());
+    used.push_back(row);
   }
+  std::vector<bool> taken(used.size(), false);
   std::vector<PortForwardModel> inRange;
   for (std::int64_t port = range.first; port <= range.last; ++port) {
-    const std::string portText = std::to_string(port);
-    auto match = std::find_if(used.begin(), used.end(), [&](const PortForwardModel& row) {
-      return parsePort(row.port) == port;
-    });
-    if (match != used.end()) {
-      inRange.push_back(std::move(*match));
-      used.erase(match);
+    auto match = usedByPort.find(port);
+    if (match != usedByPort.end()) {
+      taken[match->second] = true;
+      inRange.push_back(used[match->second]);
     } else {
       PortForwardModel row;
       row.type = 0;
-      row.port = portText;
+      row.port = std::to_string(port);
       inRange.push_back(std::move(row));
     }
   }
-  used.insert(used.end(), std::make_move_iterator(inRange.begin()), std::make_move_iterator(inRange.end()));
-  return used;
+  std::vector<PortForwardModel> result;
+  result.reserve(used.size() + inRange.size());
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    if (!taken[i]) result.push_back(std::move(used[i]));
+  }
+  result.insert(result.end(), std::make_move_iterator(inRange.begin()), std::make_move_iterator(inRange.end()));
+  return result;
 }
 
 }  // namespace port_table_rules
