@@ -38,6 +38,13 @@ ip link set lo up
 ulimit -Hn 200000 2>/dev/null; ulimit -n 200000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 SECONDS_PER_RUN=${ORVEX_BENCH_SECONDS:-8}
 IDLE_COUNT=${ORVEX_BENCH_IDLE:-10000}
+# Each relayed connection takes two descriptors in the first hop; stay under
+# the hard limit where it cannot be raised.
+FD_LIMIT=$(ulimit -n)
+if [ "$FD_LIMIT" != unlimited ] && [ $(( IDLE_COUNT * 2 + 500 )) -gt "$FD_LIMIT" ]; then
+  IDLE_COUNT=$(( (FD_LIMIT - 500) / 2 ))
+  IDLE_NOTE=" (capped: descriptor limit $FD_LIMIT)"
+fi
 BENCH="$BUILD_DIR/bench/engine/orvex-socks-bench"
 HOST="$BUILD_DIR/engine/orvex-engine-host"
 WORK=$(mktemp -d)
@@ -47,7 +54,7 @@ trap cleanup EXIT
 
 # Ports: sinks, upstreams, first hops.
 IPERF=5201 ECHO=7000 UPSTREAM=1081 IDLE_UPSTREAM=1086
-DANTE=1080 MICRO=1082 HAPROXY=1083 ENGINE=1090 ENGINE_IDLE=1091 CONTROL=10234 SERVICE=18080
+DANTE=1080 MICRO=1082 HAPROXY=1083 ENGINE=1090 ENGINE_IDLE=1091 CONTROL=10234 SERVICE=18080 COPY_ENGINE=1095 COPY_CONTROL=10235
 
 dante_conf() {  # port
   cat > "$WORK/sockd-$1.conf" <<CONF
@@ -64,18 +71,19 @@ CONF
   echo "$WORK/sockd-$1.conf"
 }
 start() { "$@" >/dev/null 2>&1 & PIDS+=($!); }
+wait_port() { for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 
 iperf3 -s -p $IPERF >/dev/null 2>&1 & PIDS+=($!)
 start "$BENCH" echo $ECHO
-start sockd -f "$(dante_conf $UPSTREAM)" -p "$WORK/up.pid"
+start danted -f "$(dante_conf $UPSTREAM)" -p "$WORK/up.pid"
 start microsocks -i 127.0.0.1 -p $IDLE_UPSTREAM
-start sockd -f "$(dante_conf $DANTE)" -p "$WORK/first.pid"
+start danted -f "$(dante_conf $DANTE)" -p "$WORK/first.pid"
 DANTE_PID=$!
 start microsocks -i 127.0.0.1 -p $MICRO
 MICRO_PID=$!
 cat > "$WORK/haproxy.cfg" <<CONF
 global
-  maxconn 40000
+  maxconn 4000
 defaults
   mode tcp
   timeout connect 5s
@@ -90,14 +98,22 @@ CONF
 start haproxy -f "$WORK/haproxy.cfg" -db
 HAPROXY_PID=$!
 start python3 "$ROOT/bench/engine/fake_service.py" $SERVICE $UPSTREAM $IDLE_UPSTREAM
-sleep 1
+for port in $IPERF $ECHO $UPSTREAM $IDLE_UPSTREAM $DANTE $MICRO $HAPROXY $SERVICE; do
+  wait_port $port || { echo "engine bench: nothing listens on port $port"; exit 0; }
+done
 ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
   ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
   --control-port $CONTROL >/dev/null 2>&1 & PIDS+=($!)
 ENGINE_PID=$!
-sleep 1
+# The same engine relaying through user-space buffers instead of splice(2).
+ORVEX_ENGINE_SPLICE=0 ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
+  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
+  --control-port $COPY_CONTROL >/dev/null 2>&1 & PIDS+=($!)
+COPY_PID=$!
+wait_port $CONTROL && wait_port $COPY_CONTROL || { echo "engine bench: engine control API did not start"; exit 0; }
 curl -s "http://127.0.0.1:$CONTROL/api/batch_get_ip?num=2&port=$ENGINE&t=txt" > "$WORK/bound.txt"
 grep -q ":$ENGINE_IDLE" "$WORK/bound.txt" || { echo "engine bench: engine did not bind: $(cat "$WORK/bound.txt")"; exit 0; }
+curl -s "http://127.0.0.1:$COPY_CONTROL/api/batch_get_ip?num=1&port=$COPY_ENGINE&t=txt" > "$WORK/bound-copy.txt"
 
 for first in dante micro; do
   port=$DANTE; [ $first = micro ] && port=$MICRO
@@ -106,6 +122,7 @@ for first in dante micro; do
 done
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $ENGINE > "$WORK/pc-engine.conf"
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $HAPROXY > "$WORK/pc-haproxy.conf"
+printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $COPY_ENGINE > "$WORK/pc-copy.conf"
 
 descendants() { echo "$1"; for c in $(ps -o pid= --ppid "$1"); do descendants "$c"; done; }
 cpu_ticks() {  # user+system time of a process tree, children included
@@ -132,11 +149,11 @@ except Exception:
     print("0 0 0")
 PY
 }
-hops_of() { case $1 in engine) echo $ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
-pid_of() { case $1 in engine) echo $ENGINE_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
+hops_of() { case $1 in engine) echo $ENGINE;; copy) echo $COPY_ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
+pid_of() { case $1 in engine) echo $ENGINE_PID;; copy) echo $COPY_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
 
 declare -A R
-for first in engine dante micro haproxy; do
+for first in engine copy dante micro haproxy; do
   pid=$(pid_of $first)
   read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 2G)"
   R[$first,cpu1]=$(python3 -c "print('%.2f' % ($cpu / ($b / 1e9)) if $b else 'n/a')")
@@ -158,10 +175,10 @@ echo "Engine benchmark ($(nproc) cores, ${SECONDS_PER_RUN}s per iperf3 run; micr
 echo
 echo "| first hop | CPU s/GB @2G 1 stream | CPU s/GB @2G 8 streams | bulk Gbit/s 1 stream | bulk Gbit/s 8 streams | latency p50 us | latency p99 us |"
 echo "|---|---|---|---|---|---|---|"
-for first in engine dante micro haproxy; do
-  name=$first; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
+for first in engine copy dante micro haproxy; do
+  name=$first; [ $first = engine ] && name="engine (splice)"; [ $first = copy ] && name="engine (copy, ORVEX_ENGINE_SPLICE=0)"; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
   echo "| $name | ${R[$first,cpu1]} | ${R[$first,cpu8]} | ${R[$first,bulk1]} | ${R[$first,bulk8]} | ${R[$first,p50]:-n/a} | ${R[$first,p99]:-n/a} |"
 done
 echo
-echo "Engine RSS per idle relayed connection: ${R[engine,idle]:-n/a} bytes at ${R[engine,idlecount]:-0} connections"
+echo "Engine RSS per idle relayed connection: ${R[engine,idle]:-n/a} bytes at ${R[engine,idlecount]:-0} connections${IDLE_NOTE:-}"
 exit 0

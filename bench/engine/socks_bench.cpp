@@ -48,12 +48,17 @@ bool recvAll(int fd, void* data, std::size_t size) {
 }
 
 // SOCKS5 no-auth CONNECT to 127.0.0.1:port over an already connected socket.
+// Greeting and request go one after the other, each after its answer: some
+// peers drop bytes sent ahead of their reply.
 bool socksConnect(int fd, std::uint16_t port) {
-  const unsigned char request[] = {5, 1, 0, 5, 1, 0, 1, 127, 0, 0, 1, static_cast<unsigned char>(port >> 8),
+  const unsigned char greeting[] = {5, 1, 0};
+  unsigned char choice[2];
+  if (!sendAll(fd, greeting, sizeof greeting) || !recvAll(fd, choice, sizeof choice) || choice[1] != 0) return false;
+  const unsigned char request[] = {5, 1, 0, 1, 127, 0, 0, 1, static_cast<unsigned char>(port >> 8),
                                    static_cast<unsigned char>(port & 0xFF)};
   if (!sendAll(fd, request, sizeof request)) return false;
-  unsigned char reply[12];
-  return recvAll(fd, reply, sizeof reply) && reply[1] == 0 && reply[3] == 0;
+  unsigned char reply[10];
+  return recvAll(fd, reply, sizeof reply) && reply[1] == 0;
 }
 
 std::vector<std::uint16_t> parseHops(const std::string& text) {
@@ -69,6 +74,8 @@ int openChain(const std::vector<std::uint16_t>& hops, std::uint16_t target) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  const timeval limit{5, 0};  // a peer that stalls fails the attempt instead of the run
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(hops.front());

@@ -1,6 +1,7 @@
 #include "service_client.hpp"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
 #include <openssl/x509.h>
 
 #include <ctime>
@@ -67,6 +68,10 @@ ServiceStatus post(const std::string& baseUrl, const std::string& path, const ht
 
 ServiceClient::ServiceClient(std::string userName, std::string password, std::chrono::milliseconds timeout)
     : userName_(std::move(userName)), password_(std::move(password)), timeout_(timeout) {}
+
+ServiceClient::~ServiceClient() {
+  if (!password_.empty()) OPENSSL_cleanse(password_.data(), password_.size());
+}
 
 ServiceStatus ServiceClient::bindLine(const std::string& sn, BindKind kind, std::uint16_t localPort,
                                       LineBinding& binding) const {

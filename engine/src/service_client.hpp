@@ -38,6 +38,9 @@ struct LineCandidate {
 class ServiceClient {
  public:
   ServiceClient(std::string userName, std::string password, std::chrono::milliseconds timeout);
+  ~ServiceClient();
+  ServiceClient(const ServiceClient&) = delete;
+  ServiceClient& operator=(const ServiceClient&) = delete;
 
   ServiceStatus bindLine(const std::string& sn, BindKind kind, std::uint16_t localPort, LineBinding& binding) const;
   ServiceStatus findLines(const LineQuery& query, std::vector<LineCandidate>& lines) const;
