@@ -70,12 +70,12 @@ void FeedbackOverlay::showToast(ToastKind kind, const std::string& text) {
   toastPanel_.get_accessible()->set_name(text);
   toastShown_ = true;
   toastTimer_.disconnect();
-  toastTimer_ = Glib::signal_timeout().connect_seconds(
+  toastTimer_ = Glib::signal_timeout().connect(
       [this] {
         hideToast();
         return false;
       },
-      kToastSeconds);
+      kToastSeconds * 1000);
   updateVisibility();
 }
 

@@ -7,7 +7,7 @@
 namespace orvex {
 
 LoginPage::LoginPage(HomePageController& controller, std::function<void()> close)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 14), controller_(controller), closeDialog_(std::move(close)) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), controller_(controller), closeDialog_(std::move(close)) {
   set_name("loginPage");
   get_style_context()->add_class("orvex-dialog-panel");
   set_size_request(WindowUtil::loginSize.width, WindowUtil::loginSize.height);
@@ -16,14 +16,14 @@ LoginPage::LoginPage(HomePageController& controller, std::function<void()> close
   setUpCloseMark(close_, closeImage_, "loginClose");
   close_.signal_clicked().connect([this] { closeDialog_(); });
   closeRow_.pack_end(close_, Gtk::PACK_SHRINK);
-  closeRow_.set_margin_top(6);
+  closeRow_.set_margin_top(4);
   closeRow_.set_margin_end(6);
   pack_start(closeRow_, Gtk::PACK_SHRINK);
 
-  auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 14));
+  auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
   body->set_margin_start(40);
   body->set_margin_end(40);
-  body->set_margin_bottom(20);
+  body->set_margin_bottom(12);
   pack_start(*body, Gtk::PACK_EXPAND_WIDGET);
 
   showImage(logo_, "images/ispLeftLogoIcon.png");

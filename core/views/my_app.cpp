@@ -40,8 +40,6 @@ MyApp::MyApp(Locale startLocale, PlatformServiceRegistry& services, HomeFactory 
 MyApp::~MyApp() {
   // Requests still in flight may report after the frame is gone.
   std::static_pointer_cast<ForwardingFeedback>(sharedFeedback_)->detach();
-  // The screens go before the controller they read.
-  if (get_child()) remove();
 }
 
 void MyApp::registerDefaultSingletons() {

@@ -15,7 +15,9 @@ PersonalCenterView::PersonalCenterView(HomePageController& controller) : control
   // at the given distances.
   set_margin_top(kTop - 14);
   set_margin_end(kRight - 14);
-  column_.set_size_request(kWidth, -1);
+  // The panel's CSS margin (its shadow room, 14 each side) lies inside
+  // this box; the drawn panel is kWidth wide.
+  set_size_request(kWidth + 2 * 14, -1);
   column_.get_style_context()->add_class("orvex-dropdown");
   add_events(Gdk::BUTTON_PRESS_MASK);
 

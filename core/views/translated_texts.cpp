@@ -22,7 +22,13 @@ void TranslatedTexts::label(Gtk::Label& label, std::string key) {
 void TranslatedTexts::button(Gtk::Button& button, std::string key) {
   custom([&button, key = std::move(key)] {
     const std::string text = tr(key);
-    button.set_label(text);
+    // Re-setting the button's label would replace its label widget; the
+    // existing one keeps its identity (and its accessible object).
+    if (auto* label = dynamic_cast<Gtk::Label*>(button.get_child())) {
+      label->set_text(text);
+    } else {
+      button.set_label(text);
+    }
     button.get_accessible()->set_name(text);
   });
 }

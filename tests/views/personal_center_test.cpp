@@ -43,9 +43,10 @@ TEST_F(PersonalCenterTest, SignedInShowsTheAccountAndOpensBelowTheTopBar) {
   auto* panel = menu.get_child();
   panel->translate_coordinates(frame(), 0, 0, x, y);
   const int rightGap = frame().get_allocated_width() - (x + panel->get_allocated_width());
-  EXPECT_EQ(y + kShadow, 50);
-  EXPECT_EQ(rightGap + kShadow, 100);
-  EXPECT_EQ(panel->get_allocated_width() - 2 * kShadow, 180);
+  // (GTK rounds the CSS box by up to one pixel.)
+  EXPECT_NEAR(y + kShadow, 50, 1);
+  EXPECT_NEAR(rightGap + kShadow, 100, 1);
+  EXPECT_NEAR(panel->get_allocated_width() - 2 * kShadow, 180, 1);
 
   // While open, the account text is blue and the arrow points up.
   EXPECT_TRUE(page.topBar().accountText().get_style_context()->has_class("open"));

@@ -37,7 +37,48 @@ Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
   return nullptr;
 }
 
-bool isShowing(Gtk::Widget& widget) { return widget.is_drawable(); }
+bool isShowing(Gtk::Widget& widget) { return widget.get_is_drawable(); }
+
+namespace {
+// The innermost visible window under (x, y) of `parent`, as the X server
+// would pick it: children are searched topmost first.
+GdkWindow* windowAt(GdkWindow* parent, int x, int y, int& localX, int& localY) {
+  for (GList* it = gdk_window_peek_children(parent); it; it = it->next) {
+    auto* child = GDK_WINDOW(it->data);
+    if (!gdk_window_is_visible(child)) continue;
+    int cx = 0, cy = 0;
+    gdk_window_get_position(child, &cx, &cy);
+    const int w = gdk_window_get_width(child), h = gdk_window_get_height(child);
+    if (x >= cx && x < cx + w && y >= cy && y < cy + h) return windowAt(child, x - cx, y - cy, localX, localY);
+  }
+  localX = x;
+  localY = y;
+  return parent;
+}
+
+void deliver(GdkEventType type, GdkWindow* window, int x, int y) {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  GdkEvent* event = gdk_event_new(type);
+  if (type == GDK_ENTER_NOTIFY) {
+    event->crossing.window = GDK_WINDOW(g_object_ref(window));
+    event->crossing.x = x;
+    event->crossing.y = y;
+    event->crossing.mode = GDK_CROSSING_NORMAL;
+    event->crossing.detail = GDK_NOTIFY_NONLINEAR;
+    event->crossing.time = GDK_CURRENT_TIME;
+  } else {
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = 1;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  }
+  gdk_event_set_device(event, pointer);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+}  // namespace
 
 void clickAt(Gtk::Widget& widget, int x, int y) {
   Gtk::Widget* top = widget.get_toplevel();
@@ -46,9 +87,11 @@ void clickAt(Gtk::Widget& widget, int x, int y) {
   if (x < 0) x = area.get_width() / 2;
   if (y < 0) y = area.get_height() / 2;
   widget.translate_coordinates(*top, x, y, wx, wy);
-  GdkWindow* window = top->get_window()->gobj();
-  gdk_test_simulate_button(window, wx, wy, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
-  gdk_test_simulate_button(window, wx, wy, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+  int localX = 0, localY = 0;
+  GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy, localX, localY);
+  deliver(GDK_ENTER_NOTIFY, target, localX, localY);
+  deliver(GDK_BUTTON_PRESS, target, localX, localY);
+  deliver(GDK_BUTTON_RELEASE, target, localX, localY);
   pumpFor(std::chrono::milliseconds(150));
 }
 
