@@ -33,20 +33,20 @@ class LifecycleTest : public EngineTest {
   // engine stops.
   void cycle() {
     startEngine();
-    ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
-    ASSERT_EQ(setPortSession(30032, kLineB).value("code", -1), 0);
+    ASSERT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
+    ASSERT_EQ(setPortSession(testPort(32), kLineB).value("code", -1), 0);
     std::vector<int> fds;
     for (int i = 0; i < 10; ++i) {
-      int fd = openRelayed(i % 2 == 0 ? 30031 : 30032);
+      int fd = openRelayed(i % 2 == 0 ? testPort(31) : testPort(32));
       ASSERT_GE(fd, 0);
       ASSERT_TRUE(sendAll(fd, std::string(100000, 'z')));
       ASSERT_TRUE(recvExact(fd, 100000).has_value());
       fds.push_back(fd);
     }
-    int garbage = connectTcp("127.0.0.1", 30031);
+    int garbage = connectTcp("127.0.0.1", testPort(31));
     sendAll(garbage, "garbage");
     fds.push_back(garbage);
-    fds.push_back(connectTcp("127.0.0.1", 30032));  // left mid-handshake
+    fds.push_back(connectTcp("127.0.0.1", testPort(32)));  // left mid-handshake
     for (std::size_t i = 0; i < fds.size(); i += 2) closeFd(fds[i]);
     stopEngine();
     for (int& fd : fds) {
@@ -58,32 +58,32 @@ class LifecycleTest : public EngineTest {
 
 TEST_F(LifecycleTest, ResetFreesEveryPortAndInitAgainWorks) {
   startEngine();
-  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
-  int fd = openRelayed(30031);
+  ASSERT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
+  int fd = openRelayed(testPort(31));
   ASSERT_GE(fd, 0);
   const std::uint16_t control = controlPort_;
   stopEngine();
   // Everything is closed by the time Reset returns.
   EXPECT_TRUE(waitsForClose(fd, 100));
   closeFd(fd);
-  EXPECT_LT(connectTcp("127.0.0.1", 30031, 200), 0);
+  EXPECT_LT(connectTcp("127.0.0.1", testPort(31), 200), 0);
   EXPECT_LT(connectTcp("127.0.0.1", control, 200), 0);
   startEngine();
-  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
-  fd = openRelayed(30031);
+  ASSERT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
+  fd = openRelayed(testPort(31));
   EXPECT_GE(fd, 0);
   closeFd(fd);
 }
 
 TEST_F(LifecycleTest, SecondInitRestartsWithTheNewArguments) {
   startEngine();
-  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  ASSERT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
   const std::uint16_t oldControl = controlPort_;
   startEngine();  // no Reset in between
   EXPECT_LT(connectTcp("127.0.0.1", oldControl, 200), 0) << "old control API still listening";
-  EXPECT_LT(connectTcp("127.0.0.1", 30031, 200), 0) << "old port still bound";
-  ASSERT_EQ(setPortSession(30031, kLineA).value("code", -1), 0) << "port not reusable after restart";
-  int fd = openRelayed(30031);
+  EXPECT_LT(connectTcp("127.0.0.1", testPort(31), 200), 0) << "old port still bound";
+  ASSERT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0) << "port not reusable after restart";
+  int fd = openRelayed(testPort(31));
   EXPECT_GE(fd, 0);
   closeFd(fd);
 }
@@ -102,15 +102,15 @@ TEST_F(LifecycleTest, NoDescriptorOrHeapGrowthOverCycles) {
 
 TEST_F(LifecycleTest, EmptyLanAddressServesOnLoopback) {
   startEngine("");
-  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  EXPECT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
 }
 
 TEST_F(LifecycleTest, ServesOnTheSandboxLanAddress) {
   if (!hasAddress("10.231.0.2")) GTEST_SKIP() << "not inside scripts/sandbox.sh";
   startEngine("10.231.0.2");
-  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  EXPECT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
   // Ports listen on all local addresses: the LAN address works too.
-  int fd = connectTcp("10.231.0.2", 30031);
+  int fd = connectTcp("10.231.0.2", testPort(31));
   ASSERT_GE(fd, 0);
   EXPECT_EQ(socksConnect(fd, {SocksTarget::Ipv4, "127.0.0.1", World::get().echo->port()}), 0);
   closeFd(fd);
@@ -124,7 +124,7 @@ TEST_F(LifecycleTest, OddArgumentsNeverCrash) {
   engine.init(kUser, kPassword, kMachineId, 30000, 50, freeTcpPort(), 0, "999.1.1.1", 0, "", 0, 0, 0);  // bad address
   engine.reset();
   startEngine();
-  EXPECT_EQ(setPortSession(30031, kLineA).value("code", -1), 0);
+  EXPECT_EQ(setPortSession(testPort(31), kLineA).value("code", -1), 0);
 }
 
 }  // namespace

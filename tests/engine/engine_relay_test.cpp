@@ -13,8 +13,8 @@
 namespace orvex::engine::test {
 namespace {
 
-constexpr std::uint16_t kPortA = 30011;
-constexpr std::uint16_t kPortB = 30012;
+const std::uint16_t kPortA = testPort(11);
+const std::uint16_t kPortB = testPort(12);
 
 class RelayTest : public EngineTest, public ::testing::WithParamInterface<bool> {
  protected:

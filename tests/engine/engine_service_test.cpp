@@ -119,24 +119,24 @@ class EngineWithServiceTest : public ::testing::Test {
 TEST_F(EngineWithServiceTest, BoundPortRelaysThroughTheServiceExit) {
   const auto lines = someLines(2);
   ASSERT_FALSE(lines.empty());
-  const json answer = setPortSession(30041, lines[0]);
+  const json answer = setPortSession(testPort(41), lines[0]);
   ASSERT_EQ(answer.value("code", -1), 0) << answer.dump();
-  EXPECT_TRUE(relays(30041));
+  EXPECT_TRUE(relays(testPort(41)));
   // Binding the same line again within a day is free and still works.
-  ASSERT_EQ(setPortSession(30042, lines[0]).value("code", -1), 0);
-  EXPECT_TRUE(relays(30042));
-  EXPECT_EQ(setPortSession(30043, "no-such-line").value("code", -1), 4);
+  ASSERT_EQ(setPortSession(testPort(42), lines[0]).value("code", -1), 0);
+  EXPECT_TRUE(relays(testPort(42)));
+  EXPECT_EQ(setPortSession(testPort(43), "no-such-line").value("code", -1), 4);
 }
 
 TEST_F(EngineWithServiceTest, ExtractionLinkBindsAndRelays) {
   httplib::Client client("127.0.0.1", controlPort_);
   client.set_read_timeout(20, 0);
   const auto result = client.Get("/api/batch_get_ip?num=1&country=random&state=random&city=random&isp=random"
-                                 "&zip=random&t=txt&port=40000&startip=0.0.0.0&endip=255.255.255.255");
+                                 "&zip=random&t=txt&port=" + std::to_string(testPort(60)) + "&startip=0.0.0.0&endip=255.255.255.255");
   ASSERT_TRUE(result);
   ASSERT_EQ(result->status, 200) << result->body;
-  EXPECT_EQ(result->body.rfind("127.0.0.1:40000", 0), 0u) << result->body;
-  EXPECT_TRUE(relays(40000));
+  EXPECT_EQ(result->body.rfind("127.0.0.1:" + std::to_string(testPort(60)), 0), 0u) << result->body;
+  EXPECT_TRUE(relays(testPort(60)));
 }
 
 TEST_F(EngineWithServiceTest, EmptyBalanceIsRefusedWithTheServiceMessage) {
@@ -144,10 +144,10 @@ TEST_F(EngineWithServiceTest, EmptyBalanceIsRefusedWithTheServiceMessage) {
   const auto lines = someLines(50);
   ASSERT_GT(lines.size(), 10u);
   // A line this account never extracted costs one IP, which it no longer has.
-  const json answer = setPortSession(30044, lines.back());
+  const json answer = setPortSession(testPort(44), lines.back());
   EXPECT_EQ(answer.value("code", -1), 10) << answer.dump();
   EXPECT_EQ(answer.value("msg", ""), "Your IP number has been used up, please renew.");
-  EXPECT_LT(connectTcp("127.0.0.1", 30044, 300), 0);
+  EXPECT_LT(connectTcp("127.0.0.1", testPort(44), 300), 0);
   ASSERT_EQ(service::runAdmin({"--data-dir", dataDir_, "--hash-iterations", "1000", "set-balance", kEmail, "3"}), 0);
 }
 

@@ -124,6 +124,11 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
+std::uint16_t testPort(int offset) {
+  static const int base = 10000 + static_cast<int>(::getpid() % 200) * 100;
+  return static_cast<std::uint16_t>(base + offset);
+}
+
 std::uint16_t freeTcpPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

@@ -23,6 +23,9 @@ std::optional<std::string> recvUntilClosed(int fd, int timeoutMs = 3000);
 bool waitsForClose(int fd, int timeoutMs = 3000);
 void closeFd(int& fd);
 
+// A port of this test process's own block of 100 (below the ephemeral
+// range), so test processes running side by side never bind the same one.
+std::uint16_t testPort(int offset);
 // An unused TCP port on loopback (bound once, then released).
 std::uint16_t freeTcpPort();
 // The number of open descriptors of this process.
