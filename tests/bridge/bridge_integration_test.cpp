@@ -39,6 +39,7 @@ using testing::runUntil;
 
 constexpr const char* kEmail = "bridge-it@example.test";
 constexpr const char* kSecret = "bridge-it-secret";
+constexpr const char* kPort = "41001";
 
 // The reference service as a separate process, on ports it picks itself.
 class ServiceProcess {
@@ -178,6 +179,9 @@ TEST_F(BridgeIntegrationTest, BindMoveBytesAndFreeThroughTheRealEngine) {
   login.info->pwd = CryptoUtils::fromSettings().encryptPayload(kSecret);
   t.prefs.saveLoginModel(login);
   t.prefs.saveIsLogin(true);
+  // A range of its own: other engine tests in the same namespace use 30000+.
+  t.prefs.saveText(pref_keys::kBeginPort, "41000");
+  t.prefs.saveText(pref_keys::kPortNum, "5");
   testing::FakeHost host;
   host.device = "";
   host.balance = 5;
@@ -199,12 +203,12 @@ TEST_F(BridgeIntegrationTest, BindMoveBytesAndFreeThroughTheRealEngine) {
   auto line = someLine();
   ASSERT_TRUE(line.has_value());
   std::optional<bool> bound;
-  sessions.setPortSession("30001", SetPortType::fromProxyList, {std::nullopt, line, std::nullopt}, true,
+  sessions.setPortSession(kPort, SetPortType::fromProxyList, {std::nullopt, line, std::nullopt}, true,
                           [&](bool ok) { bound = ok; });
   ASSERT_TRUE(runUntil([&] { return bound.has_value(); }, 60s));
   ASSERT_EQ(bound, true) << ::testing::PrintToString(host.events());
   ASSERT_GE(host.rows.size(), 2u);
-  EXPECT_EQ(host.rows[1].port, "30001");
+  EXPECT_EQ(host.rows[1].port, kPort);
   EXPECT_EQ(host.rows[1].bindIP, line->ip);
   EXPECT_EQ(host.rows[1].type, 1);
   ASSERT_FALSE(host.todayList.empty());
@@ -212,14 +216,14 @@ TEST_F(BridgeIntegrationTest, BindMoveBytesAndFreeThroughTheRealEngine) {
 
   testing::EchoServer echo;
   const std::string payload = "bytes through the bridge";
-  auto outcome = testing::socksEcho(*lanAddress, 30001, "127.0.0.1", echo.port(), payload);
+  auto outcome = testing::socksEcho(*lanAddress, 41001, "127.0.0.1", echo.port(), payload);
   ASSERT_TRUE(outcome.ok) << outcome.failure;
   EXPECT_EQ(outcome.echoed, payload);
 
-  sessions.freePort("30001");
+  sessions.freePort(kPort);
   ASSERT_TRUE(runUntil([&] { return !host.rows[1].isUsed(); }, 30s));
-  EXPECT_EQ(host.rows[1].port, "30001");
-  auto afterFree = testing::socksEcho(*lanAddress, 30001, "127.0.0.1", echo.port(), payload);
+  EXPECT_EQ(host.rows[1].port, kPort);
+  auto afterFree = testing::socksEcho(*lanAddress, 41001, "127.0.0.1", echo.port(), payload);
   EXPECT_FALSE(afterFree.ok) << "a freed port must not relay any more";
 
   lifecycle.stopForLogout();
