@@ -12,18 +12,21 @@
 
 namespace {
 
+std::string makeTempDir() {
+  gchar* made = g_dir_make_tmp("orvex-bridge-bench-XXXXXX", nullptr);
+  std::string dir = made != nullptr ? made : "";
+  g_free(made);
+  return dir;
+}
+
 struct BenchStore {
-  BenchStore() {
-    gchar* made = g_dir_make_tmp("orvex-bridge-bench-XXXXXX", nullptr);
-    dir = made;
-    g_free(made);
-  }
   ~BenchStore() {
     store.flush();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  std::string dir;
+  // Members initialise in order: the directory must exist before the store opens it.
+  std::string dir = makeTempDir();
   orvex::PreferencesStore store{dir};
   orvex::AppPreferences prefs{store, [] { return std::string("bench-machine"); }};
 };
