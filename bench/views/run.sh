@@ -21,7 +21,8 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(head -1 "$work/port")
 
 measure() {  # mode -> "start_ms rss_kb"
-  local mode=$1 home=$work/home-$mode-$RANDOM
+  local mode=$1
+  local home=$work/home-$mode-$RANDOM
   mkdir -p "$home"
   local start end rss
   start=$(date +%s%N)

@@ -111,7 +111,11 @@ gboolean watchApp(gpointer data) {
     GtkWidget* email = findNamed(root, "loginEmail");
     GtkWidget* password = findNamed(root, "loginPassword");
     GtkWidget* button = findNamed(root, "loginButton");
-    if (!email || !password || !button) return G_SOURCE_CONTINUE;
+    if (!email || !password || !button) {
+      // The dialog joins the window only when it is opened.
+      if (GtkWidget* account = findNamed(root, "accountButton")) gtk_button_clicked(GTK_BUTTON(account));
+      return G_SOURCE_CONTINUE;
+    }
     gtk_entry_set_text(GTK_ENTRY(email), run->user.c_str());
     gtk_entry_set_text(GTK_ENTRY(password), run->password.c_str());
     gtk_button_clicked(GTK_BUTTON(button));
