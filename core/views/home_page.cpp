@@ -27,6 +27,8 @@ HomePage::HomePage(AppContext& context, std::shared_ptr<HomePageController> cont
 
   // Presses that no control took bubble up to here.
   background_.set_name("homeBackground");
+  // The window's own background is transparent; this box paints the page.
+  background_.get_style_context()->add_class("orvex-frame");
   background_.add_events(Gdk::BUTTON_PRESS_MASK);
   background_.signal_button_press_event().connect(sigc::mem_fun(*this, &HomePage::onBackgroundPress));
   background_.add(column_);
