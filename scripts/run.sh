@@ -17,36 +17,24 @@ DATA_DIR=${ORVEX_RUN_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/orvex-s5-pro
 SERVICE_DIR=$DATA_DIR/service
 mkdir -p "$SERVICE_DIR"
 
-service_pid=""
+pid=""
 cleanup() {
-  if [ -n "$service_pid" ] && kill -0 "$service_pid" 2>/dev/null; then
-    kill "$service_pid" 2>/dev/null || true
-    wait "$service_pid" 2>/dev/null || true
-  fi
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT INT TERM
 
-if [ -x scripts/start-service.sh ]; then
-  # The service keeps its database and TLS material in SERVICE_DIR; on the
-  # first run it creates the demo account there.
-  ORVEX_BUILD_DIR=$BUILD_DIR scripts/start-service.sh "$SERVICE_DIR" &
-  service_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$SERVICE_DIR/tls/ca.pem" ] && break
-    kill -0 "$service_pid" 2>/dev/null || { echo "the reference service did not start" >&2; exit 1; }
-    sleep 0.2
-  done
-else
-  echo "scripts/start-service.sh is missing: starting the client without a local service" >&2
-fi
+# Starts the service in the background (demo account on its first run) and
+# prints pid, ca, service_url, resource_url, demo_email, demo_password.
+eval "$(ORVEX_BUILD_DIR=$BUILD_DIR scripts/start-service.sh "$SERVICE_DIR")"
+[ -n "${demo_email:-}" ] && echo "Demo account: $demo_email / $demo_password"
 
 SETTINGS=$DATA_DIR/client-settings.ini
 cat > "$SETTINGS" <<INI
 [orvex]
-service_api_url=https://127.0.0.1:47801
-resource_api_url=https://127.0.0.1:47802
-website_url=https://127.0.0.1:47801
-extra_ca_file=$SERVICE_DIR/tls/ca.pem
+service_api_url=$service_url
+resource_api_url=$resource_url
+website_url=$service_url
+extra_ca_file=$ca
 engine_library_path=$ROOT/$BUILD_DIR/engine/orvexs5.so
 INI
 

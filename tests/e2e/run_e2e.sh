@@ -27,27 +27,24 @@ if [ ! -x "$ROOT/scripts/start-service.sh" ]; then
   echo "SKIP: scripts/start-service.sh (reference service) is not available"
   exit 77
 fi
-"$ROOT/scripts/start-service.sh" "$work/service" > "$work/service.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 150); do [ -s "$work/service/tls/ca.pem" ] && break; sleep 0.2; done
-[ -s "$work/service/tls/ca.pem" ] || { cat "$work/service.log"; echo "service did not start"; exit 1; }
-
+eval "$(ORVEX_BUILD_DIR=$BUILD_DIR "$ROOT/scripts/start-service.sh" "$work/service")"
+pids+=("$pid")
 cat > "$work/settings.ini" <<INI
 [orvex]
-service_api_url=https://127.0.0.1:47801
-resource_api_url=https://127.0.0.1:47802
-website_url=https://127.0.0.1:47801
-extra_ca_file=$work/service/tls/ca.pem
+service_api_url=$service_url
+resource_api_url=$resource_url
+website_url=$service_url
+extra_ca_file=$ca
 engine_library_path=$BUILD_DIR/engine/orvexs5.so
 INI
 ORVEX_SETTINGS_FILE=$work/settings.ini "$BUILD_DIR/shell/proxy-shell" > "$work/client.log" 2>&1 &
 pids+=($!)
 
 status=0
-/usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${E2E_EMAIL:-demo@example.com}" "${E2E_PASSWORD:-demo-password}" \
+/usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${demo_email:?no demo account}" "${demo_password:?no demo password}" \
   "$SHOTS" || status=$?
 if [ $status -ne 0 ]; then
   echo "--- client log"; tail -50 "$work/client.log"
-  echo "--- service log"; tail -30 "$work/service.log"
+  echo "--- service log"; tail -30 "$log"
 fi
 exit $status
