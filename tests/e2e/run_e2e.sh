@@ -20,6 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+ORIGINAL_HOME=$HOME
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME"
 
@@ -41,7 +42,8 @@ ORVEX_SETTINGS_FILE=$work/settings.ini "$BUILD_DIR/shell/proxy-shell" > "$work/c
 pids+=($!)
 
 status=0
-/usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${demo_email:?no demo account}" "${demo_password:?no demo password}" \
+# dogtail reads the accessibility switch from the session's own settings.
+HOME=$ORIGINAL_HOME /usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${demo_email:?no demo account}" "${demo_password:?no demo password}" \
   "$SHOTS" || status=$?
 if [ $status -ne 0 ]; then
   echo "--- client log"; tail -50 "$work/client.log"
