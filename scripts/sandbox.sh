@@ -15,6 +15,10 @@ ip link add lan0 type veth peer name lan1
 ip addr add 10.231.0.2/24 dev lan0
 ip link set lan0 up
 ip link set lan1 up
+# A default route makes the desktop's network monitor report a network, as on
+# a real LAN. Its gateway is the other end of the veth pair inside this
+# namespace, so nothing routed there leaves it.
+ip route add default via 10.231.0.1 dev lan0
 
 exec dbus-run-session -- bash -c '
   set -e

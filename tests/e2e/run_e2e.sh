@@ -43,7 +43,7 @@ pids+=($!)
 
 status=0
 # dogtail reads the accessibility switch from the session's own settings.
-HOME=$ORIGINAL_HOME /usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${demo_email:?no demo account}" "${demo_password:?no demo password}" \
+HOME=$ORIGINAL_HOME GTK_MODULES=gail:atk-bridge /usr/bin/python3 "$ROOT/tests/e2e/sign_in.py" "${demo_email:?no demo account}" "${demo_password:?no demo password}" \
   "$SHOTS" || status=$?
 if [ $status -ne 0 ]; then
   echo "--- client log"; tail -50 "$work/client.log"

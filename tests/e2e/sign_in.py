@@ -7,7 +7,12 @@ import subprocess
 import sys
 import time
 
-from dogtail import config, tree
+from dogtail import config
+
+# The switch dogtail checks lives in the desktop settings of a session this
+# test does not own; GTK exposes the window on the accessibility bus anyway.
+config.checkForA11y = False
+from dogtail import tree  # noqa: E402  (reads the config at import)
 
 config.searchCutoffCount = 40
 config.defaultDelay = 0.2
@@ -49,8 +54,10 @@ shot("01-started")
 # The login dialog opens at start when no account is stored; otherwise the
 # account button opens it.
 def login_button():
-    return app.findChild(lambda n: n.roleName == "push button" and n.name == "Log In"
-                         and n.showing, retry=False, requireResult=False)
+    # The account button also reads "Log In" while signed out; the dialog's
+    # button comes after it in the window's tree.
+    buttons = app.findChildren(lambda n: n.roleName == "push button" and n.name == "Log In" and n.showing)
+    return buttons[-1] if len(buttons) > 1 else None
 
 if not login_button():
     account = wait_for(lambda: app.findChild(lambda n: n.roleName == "push button" and "Log In" in n.name,
