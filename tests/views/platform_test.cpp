@@ -1,6 +1,8 @@
 // Launch at login (XDG autostart entry), the window options, the start
 // locale, and the images every screen names.
 #include <gtest/gtest.h>
+
+#include "views_fixture.hpp"
 #include <glib.h>
 
 #include <filesystem>
@@ -109,6 +111,8 @@ TEST(StartLocaleTest, StoredLanguageOrEnglish) {
 }
 
 TEST(AssetsTest, EveryNamedImageIsRenderedAndReadable) {
+  // Loading wraps GdkPixbufs, which needs gtkmm set up even when this case runs alone.
+  ASSERT_TRUE(orvex::testing::initGtkOnce()) << "no display";
   ASSERT_TRUE(assetsDir()) << "assets not found beside the test executable";
   const char* names[] = {"ispProxyIconBlue", "ispProxyIconGray", "settingIconBlue", "settingIconGray",
                          "apiProxyIconBlue", "apiProxyIconGray", "head_image", "up_blue", "down_gray",
