@@ -3,6 +3,7 @@
 #include <glibmm/markup.h>
 
 #include "orvex/lang/translation_mgr.hpp"
+#include "orvex/views/balance_card.hpp"
 #include "orvex/views/bindings.hpp"
 
 namespace orvex {
@@ -74,25 +75,12 @@ VuvudOzeziLeftView::VuvudOzeziLeftView(HomePageController& controller, std::stri
 
 void VuvudOzeziLeftView::buildBalanceCard() {
   balanceCard_.set_name("balanceCard");
-  balanceCard_.get_style_context()->add_class("orvex-balance-card");
-  balanceTitle_.set_xalign(0);
-  balanceTitle_.get_style_context()->add_class("orvex-balance-title");
-  texts_.label(balanceTitle_, "My IP Balance");
-  balanceValue_.set_name("balanceValue");
-  balanceValue_.get_style_context()->add_class("orvex-balance-value");
-  balanceUnit_.set_valign(Gtk::ALIGN_END);
-  balanceUnit_.set_margin_bottom(4);
-  balanceUnit_.get_style_context()->add_class("orvex-balance-unit");
-  texts_.label(balanceUnit_, "IPs");
-  balanceRow_.pack_start(balanceValue_, Gtk::PACK_SHRINK);
-  balanceRow_.pack_start(balanceUnit_, Gtk::PACK_SHRINK);
+  setUpBalanceCard({balanceCard_, balanceTitle_, balanceRow_, balanceValue_, balanceUnit_}, texts_, "balanceValue");
   recharge_.set_name("rechargeButton");
   recharge_.get_style_context()->add_class("orvex-primary-button");
   recharge_.set_margin_top(6);
   texts_.button(recharge_, "Recharge");
   recharge_.signal_clicked().connect(sigc::mem_fun(*this, &VuvudOzeziLeftView::onRecharge));
-  balanceCard_.pack_start(balanceTitle_, Gtk::PACK_SHRINK);
-  balanceCard_.pack_start(balanceRow_, Gtk::PACK_SHRINK);
   balanceCard_.pack_start(recharge_, Gtk::PACK_SHRINK);
   pack_start(balanceCard_, Gtk::PACK_SHRINK);
 

@@ -1,6 +1,7 @@
 #include "orvex/views/personal_center_view.hpp"
 
 #include "orvex/common/text_utils.hpp"
+#include "orvex/views/balance_card.hpp"
 #include "orvex/views/bindings.hpp"
 
 namespace orvex {
@@ -24,20 +25,8 @@ PersonalCenterView::PersonalCenterView(HomePageController& controller) : control
   addRow(accountIcon_, "images/personalCenter_account.png", accountName_, "personalCenterName");
   addRow(emailIcon_, "images/personalCenter_email.png", email_, "personalCenterEmail");
 
-  balanceCard_.get_style_context()->add_class("orvex-balance-card");
-  balanceTitle_.set_xalign(0);
-  balanceTitle_.get_style_context()->add_class("orvex-balance-title");
-  texts_.label(balanceTitle_, "My IP Balance");
-  balanceValue_.set_name("personalCenterBalance");
-  balanceValue_.get_style_context()->add_class("orvex-balance-value");
-  balanceUnit_.set_valign(Gtk::ALIGN_END);
-  balanceUnit_.set_margin_bottom(4);
-  balanceUnit_.get_style_context()->add_class("orvex-balance-unit");
-  texts_.label(balanceUnit_, "IPs");
-  balanceRow_.pack_start(balanceValue_, Gtk::PACK_SHRINK);
-  balanceRow_.pack_start(balanceUnit_, Gtk::PACK_SHRINK);
-  balanceCard_.pack_start(balanceTitle_, Gtk::PACK_SHRINK);
-  balanceCard_.pack_start(balanceRow_, Gtk::PACK_SHRINK);
+  setUpBalanceCard({balanceCard_, balanceTitle_, balanceRow_, balanceValue_, balanceUnit_}, texts_,
+                   "personalCenterBalance");
   column_.pack_start(balanceCard_, Gtk::PACK_SHRINK);
 
   divider_.set_size_request(-1, 1);
