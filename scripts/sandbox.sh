@@ -19,6 +19,10 @@ ip link set lan1 up
 # a real LAN. Its gateway is the other end of the veth pair inside this
 # namespace, so nothing routed there leaves it.
 ip route add default via 10.231.0.1 dev lan0
+# Keep the ports the system hands out for outgoing connections and port 0
+# below the fixed ones (service 47801.., engine reports 55555), so tests
+# running side by side never take each other's fixed ports.
+sysctl -qw net.ipv4.ip_local_port_range="32768 46999" 2>/dev/null || true
 
 exec dbus-run-session -- bash -c '
   set -e

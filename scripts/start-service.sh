@@ -6,7 +6,7 @@
 # Prints key=value lines (for eval by run/e2e scripts):
 #   pid, data_dir, ca (the CA certificate the client must trust), service_url,
 #   resource_url, log, demo_email, demo_password (empty when demo-account.txt is gone).
-# Environment: ORVEX_BUILD_DIR (build), ORVEX_SERVICE_PORT (47801),
+# Environment: ORVEX_BUILD_DIR (build), ORVEX_SERVICE_PORT (47801; 0 = any free port),
 # ORVEX_SERVICE_WAIT seconds to wait for the first answer (600; a large first pool takes a while).
 # Stop it with: kill <pid>   (SIGTERM exits cleanly)
 set -euo pipefail
@@ -33,13 +33,15 @@ for _ in $(seq 1 "${ORVEX_SERVICE_WAIT:-600}"); do
     cat "$LOG" >&2
     exit 1
   fi
-  if [ -f "$DATA_DIR/tls/ca.pem" ] &&
-     curl -s --max-time 2 --cacert "$DATA_DIR/tls/ca.pem" -d '' "https://127.0.0.1:$PORT/api/config" | grep -q '"code":0'; then
+  # The service prints the port it really listens on (the flag may be 0).
+  SERVICE_PORT=$(sed -n 's|^orvex-service: service API  https://[^ ]*:\([0-9]*\)$|\1|p' "$LOG" | head -1)
+  if [ -n "$SERVICE_PORT" ] && [ -f "$DATA_DIR/tls/ca.pem" ] &&
+     curl -s --max-time 2 --cacert "$DATA_DIR/tls/ca.pem" -d '' "https://127.0.0.1:$SERVICE_PORT/api/config" | grep -q '"code":0'; then
     RESOURCE_URL=$(sed -n 's/^orvex-service: resource API //p' "$LOG" | head -1)
     echo "pid=$PID"
     echo "data_dir=$DATA_DIR"
     echo "ca=$DATA_DIR/tls/ca.pem"
-    echo "service_url=https://127.0.0.1:$PORT"
+    echo "service_url=https://127.0.0.1:$SERVICE_PORT"
     echo "resource_url=$RESOURCE_URL"
     echo "log=$LOG"
     echo "demo_email=$(sed -n 's/^email=//p' "$DATA_DIR/demo-account.txt" 2>/dev/null)"

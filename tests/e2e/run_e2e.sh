@@ -28,7 +28,9 @@ if [ ! -x "$ROOT/scripts/start-service.sh" ]; then
   echo "SKIP: scripts/start-service.sh (reference service) is not available"
   exit 77
 fi
-eval "$(ORVEX_BUILD_DIR=$BUILD_DIR "$ROOT/scripts/start-service.sh" "$work/service")"
+# Every port is picked by the system: other tests run beside this one.
+eval "$(ORVEX_BUILD_DIR=$BUILD_DIR ORVEX_SERVICE_PORT=0 "$ROOT/scripts/start-service.sh" "$work/service" -- \
+  --resource-port 0 --exit-ports 0,0,0,0)"
 pids+=("$pid")
 cat > "$work/settings.ini" <<INI
 [orvex]
@@ -47,6 +49,6 @@ HOME=$ORIGINAL_HOME GTK_MODULES=gail:atk-bridge /usr/bin/python3 "$ROOT/tests/e2
   "$SHOTS" || status=$?
 if [ $status -ne 0 ]; then
   echo "--- client log"; tail -50 "$work/client.log"
-  echo "--- service log"; tail -30 "$log"
+  echo "--- service log"; tail -30 "${log:-/dev/null}"
 fi
 exit $status
