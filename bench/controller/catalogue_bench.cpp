@@ -84,7 +84,7 @@ struct World {
   std::unique_ptr<HomeSearchViewModel> search = std::make_unique<HomeSearchViewModel>(*prefs);
 
   World() {
-    IspListResult isp{nlohmann::json::parse(worldIspMapJson()), asnLines()};
+    IspListResult isp{nlohmann::ordered_json::parse(worldIspMapJson()), asnLines()};
     const std::string named = mateOrvexAnsTxt(isp).dump();
     search->applyLocationCaches(decodeLocationCaches({worldAreaJson(), named, std::nullopt}));
   }
@@ -200,7 +200,7 @@ BENCHMARK(BM_GetLocalJsonFileEndToEnd)->Unit(benchmark::kMillisecond);
 
 // ISP naming: 100,000 ASN lines against 50,000 entries (runs on a worker).
 void BM_IspNaming(benchmark::State& state) {
-  const IspListResult input{nlohmann::json::parse(worldIspMapJson()), asnLines()};
+  const IspListResult input{nlohmann::ordered_json::parse(worldIspMapJson()), asnLines()};
   for (auto _ : state) {
     auto named = mateOrvexAnsTxt(input);
     benchmark::DoNotOptimize(named.size());

@@ -99,8 +99,8 @@ void runOnce(const char* label, const std::string& baseUrl, const std::string& e
     orvex::FormParams params;
     params.add("username", "user@example.com").add("index", i).add("password", "secret");
     request.post(
-        "/api/get_ip_balance", params, baseUrl, [&](const std::optional<nlohmann::json>& v) { succeeded += v ? 1 : 0; },
-        [](int, const std::string&) {}, false, [&](const std::optional<nlohmann::json>&) { ++completed; });
+        "/api/get_ip_balance", params, baseUrl, [&](const std::optional<orvex::AnswerJson>& v) { succeeded += v ? 1 : 0; },
+        [](int, const std::string&) {}, false, [&](const std::optional<orvex::AnswerJson>&) { ++completed; });
   }
   const gint64 queued = g_get_monotonic_time();
   orvex::testing::runUntil([&] { return completed == count; }, 120s);

@@ -42,13 +42,13 @@ Json mateOrvexAnsTxt(Json ispMap, const std::vector<AsnEntry>& ansList) {
 template nlohmann::json mateOrvexAnsTxt(nlohmann::json, const std::vector<AsnEntry>&);
 template nlohmann::ordered_json mateOrvexAnsTxt(nlohmann::ordered_json, const std::vector<AsnEntry>&);
 
-nlohmann::json mateOrvexAnsTxt(const IspListResult& input) { return mateOrvexAnsTxt(input.ispMap, input.ansList); }
+AnswerJson mateOrvexAnsTxt(const IspListResult& input) { return mateOrvexAnsTxt(input.ispMap, input.ansList); }
 
-void getDataByIsolate(IspListResult input, std::function<void(nlohmann::json)> done) {
+void getDataByIsolate(IspListResult input, std::function<void(AnswerJson)> done) {
   // A free function: the worker gets a copy of the input and nothing else.
-  nlohmann::json (*match)(const IspListResult&) = &mateOrvexAnsTxt;
-  TaskIsolate::addIsolateTask<nlohmann::json, IspListResult>(
-      match, std::move(input), [done = std::move(done)](IsolateResult<nlohmann::json> result) {
+  AnswerJson (*match)(const IspListResult&) = &mateOrvexAnsTxt;
+  TaskIsolate::addIsolateTask<AnswerJson, IspListResult>(
+      match, std::move(input), [done = std::move(done)](IsolateResult<AnswerJson> result) {
         if (!result.ok()) {
           Logger::line("ISP naming failed: " + result.error);
           return;

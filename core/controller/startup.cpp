@@ -182,7 +182,7 @@ void HomePageController::refreshCatalogue() {
 void HomePageController::fetchIspCatalogue() {
   requests().getIspListRequest(guarded(
       [this](const IspListResult& result) {
-        getDataByIsolate(result, guarded([this](nlohmann::json named) {
+        getDataByIsolate(result, guarded([this](AnswerJson named) {
                            preferences().saveText(pref_keys::kIspJson, named.dump());
                            homeSearchViewModel.getLocalJsonFile();
                          }));

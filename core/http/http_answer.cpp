@@ -19,7 +19,7 @@ bool isJsonContentType(std::string type) {
 ResponseBody decodeBody(const std::string& contentType, const std::string& text) {
   if (text.empty()) return std::monostate{};
   if (isJsonContentType(contentType)) {
-    nlohmann::json decoded = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    AnswerJson decoded = AnswerJson::parse(text, nullptr, /*allow_exceptions=*/false);
     // A body that claims JSON but does not parse stays text; the envelope
     // rules then drop it like any other undecodable answer.
     if (!decoded.is_discarded()) return decoded;

@@ -7,7 +7,7 @@
 namespace orvex {
 namespace {
 
-std::optional<nlohmann::json> applyEnvelope(const ResponseBody& body, const std::string& path,
+std::optional<AnswerJson> applyEnvelope(const ResponseBody& body, const std::string& path,
                                             const Request::Success& success, const Request::Fail& fail,
                                             UserFeedback& feedback) {
   EnvelopeOutcome outcome = evaluateEnvelope(body, path, static_cast<bool>(success), static_cast<bool>(fail));
@@ -31,7 +31,7 @@ std::optional<nlohmann::json> applyEnvelope(const ResponseBody& body, const std:
 Request::Request(std::shared_ptr<const HttpRequest> http, std::shared_ptr<UserFeedback> feedback)
     : http_(std::move(http)), feedback_(feedback ? std::move(feedback) : std::make_shared<NullUserFeedback>()) {}
 
-std::optional<nlohmann::json> Request::handleData(const ResponseBody& body, const std::string& path,
+std::optional<AnswerJson> Request::handleData(const ResponseBody& body, const std::string& path,
                                                   const Success& success, const Fail& fail) const {
   return applyEnvelope(body, path, success, fail, *feedback_);
 }
@@ -57,7 +57,7 @@ void Request::post(const std::string& path, const FormParams& params, const std:
   // The second pass runs without callbacks: it only yields the value.
   auto onDone = [feedback, path, done = std::move(done)](const std::optional<HttpAnswer>& answer) {
     if (!done) return;
-    std::optional<nlohmann::json> value;
+    std::optional<AnswerJson> value;
     if (answer) value = applyEnvelope(answer->body, path, {}, {}, *feedback);
     done(value);
   };

@@ -9,7 +9,7 @@ namespace orvex {
 
 using namespace repository_detail;
 
-nlohmann::json IspListResult::toJson() const {
+AnswerJson IspListResult::toJson() const {
   return {{"ispMap", ispMap}, {"ansList", asnListToJson(ansList)}};
 }
 
@@ -36,14 +36,14 @@ namespace {
 
 // Sign-in and registration hand on the session record with its account.
 Request::Success toLoginModel(const char* path, std::function<void(const LoginModel&)> success) {
-  return [path, success = std::move(success)](const std::optional<nlohmann::json>& payload) {
-    auto login = LoginModel::fromJson(payload.value_or(nlohmann::json()));
+  return [path, success = std::move(success)](const std::optional<AnswerJson>& payload) {
+    auto login = LoginModel::fromJson(payload.value_or(AnswerJson()));
     if (!login) return logUnusable(path, "not a session record");
     if (success) success(*login);
   };
 }
 
-std::optional<std::int64_t> ipNumberOf(const std::optional<nlohmann::json>& payload) {
+std::optional<std::int64_t> ipNumberOf(const std::optional<AnswerJson>& payload) {
   if (!payload || !payload->is_object()) return std::nullopt;
   auto found = payload->find("ip_num");
   if (found == payload->end() || !found->is_number_integer()) return std::nullopt;
@@ -67,7 +67,7 @@ void RequestRepository::userRegister(const std::string& email, const std::string
 void RequestRepository::logout(Done success) const {
   request_->post(
       "/api/logout", {}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>&) {
+      [success = std::move(success)](const std::optional<AnswerJson>&) {
         if (success) success();
       },
       toastOnly());
@@ -77,13 +77,13 @@ void RequestRepository::getIpsNumberRequest(std::function<void(std::int64_t)> su
                                             std::function<void(std::optional<std::int64_t>)> done) const {
   request_->post(
       "/api/get_ip_balance", {{"session-id", storedSessionId()}}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+      [success = std::move(success)](const std::optional<AnswerJson>& payload) {
         auto number = ipNumberOf(payload);
         if (!number) return logUnusable("/api/get_ip_balance", "no integer \"ip_num\"");
         if (success) success(*number);
       },
       std::move(fail), isLoading,
-      [done = std::move(done)](const std::optional<nlohmann::json>& value) {
+      [done = std::move(done)](const std::optional<AnswerJson>& value) {
         if (done) done(ipNumberOf(value));
       });
 }
@@ -92,7 +92,7 @@ void RequestRepository::feedbackRequest(const std::string& name, const std::stri
                                         Done success) const {
   request_->post(
       "/api/feedback", {{"name", name}, {"content", content}, {"email", email}}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>&) {
+      [success = std::move(success)](const std::optional<AnswerJson>&) {
         if (success) success();
       },
       toastOnly());
@@ -101,7 +101,7 @@ void RequestRepository::feedbackRequest(const std::string& name, const std::stri
 void RequestRepository::partnerInfoRequest(Done success) const {
   request_->post(
       "/api/get_partner_info", {}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>&) {
+      [success = std::move(success)](const std::optional<AnswerJson>&) {
         if (success) success();
       },
       toastOnly());

@@ -18,7 +18,7 @@ namespace {
 
 // The service answers an empty list with an empty payload.
 template <typename Record>
-std::optional<std::vector<Record>> listOrEmpty(const std::optional<nlohmann::json>& payload) {
+std::optional<std::vector<Record>> listOrEmpty(const std::optional<AnswerJson>& payload) {
   if (!payload || payload->is_null() || (payload->is_string() && payload->get_ref<const std::string&>().empty())) {
     return std::vector<Record>{};
   }
@@ -27,7 +27,7 @@ std::optional<std::vector<Record>> listOrEmpty(const std::optional<nlohmann::jso
 
 template <typename Record>
 Request::Success deliverList(const char* path, std::function<void(const std::vector<Record>&)> success) {
-  return [path, success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+  return [path, success = std::move(success)](const std::optional<AnswerJson>& payload) {
     auto list = listOrEmpty<Record>(payload);
     if (!list) return logUnusable(path, "not a list of valid records");
     if (success) success(*list);
@@ -35,12 +35,12 @@ Request::Success deliverList(const char* path, std::function<void(const std::vec
 }
 
 Request::Success passPayload(std::function<void(const RequestRepository::JsonValue&)> success) {
-  return [success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+  return [success = std::move(success)](const std::optional<AnswerJson>& payload) {
     if (success) success(payload);
   };
 }
 
-std::optional<std::vector<LineModel>> linesOf(const std::optional<nlohmann::json>& payload) {
+std::optional<std::vector<LineModel>> linesOf(const std::optional<AnswerJson>& payload) {
   if (!payload) return std::nullopt;
   return readList<LineModel>(*payload);
 }
@@ -86,7 +86,7 @@ void RequestRepository::checkIpRequest(std::function<void(const std::string&)> s
                                        bool isLoading) const {
   request_->post(
       "/api/check_ip", {}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+      [success = std::move(success)](const std::optional<AnswerJson>& payload) {
         if (!payload || !payload->is_object() || !payload->contains("ip") || !(*payload)["ip"].is_string()) {
           return logUnusable("/api/check_ip", "no text \"ip\"");
         }
@@ -113,13 +113,13 @@ void RequestRepository::getLineListRequest(const FilterModel& filter,
       .add("num", 100);
   request_->post(
       "/i/get_line_list", params, endpoints_.resourceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+      [success = std::move(success)](const std::optional<AnswerJson>& payload) {
         auto lines = linesOf(payload);
         if (!lines) return logUnusable("/i/get_line_list", "not a list of valid lines");
         if (success) success(*lines);
       },
       std::move(fail), isLoading,
-      [done = std::move(done)](const std::optional<nlohmann::json>& value) {
+      [done = std::move(done)](const std::optional<AnswerJson>& value) {
         if (done) done(linesOf(value));
       });
 }

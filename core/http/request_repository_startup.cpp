@@ -18,7 +18,7 @@ namespace {
 // promotion").
 template <typename Record>
 Request::Success optionalRecord(const char* path, std::function<void(const std::optional<Record>&)> success) {
-  return [path, success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+  return [path, success = std::move(success)](const std::optional<AnswerJson>& payload) {
     if (isEmptyPayload(payload)) {
       if (success) success(std::nullopt);
       return;
@@ -47,8 +47,8 @@ void RequestRepository::popupRequest(std::function<void(const std::optional<Popu
 void RequestRepository::configRequest(std::function<void(const ConfigModel&)> success, Fail fail) const {
   request_->post(
       "/api/config", {}, endpoints_.serviceBaseUrl,
-      [success = std::move(success)](const std::optional<nlohmann::json>& payload) {
-        auto config = ConfigModel::fromJson(payload.value_or(nlohmann::json()));
+      [success = std::move(success)](const std::optional<AnswerJson>& payload) {
+        auto config = ConfigModel::fromJson(payload.value_or(AnswerJson()));
         if (!config) return logUnusable("/api/config", "not a configuration");
         if (success) success(*config);
       },
@@ -57,7 +57,7 @@ void RequestRepository::configRequest(std::function<void(const ConfigModel&)> su
 
 void RequestRepository::getCountryListRequest(Done success) const {
   request_->post("/i/get_area_list", {}, endpoints_.resourceBaseUrl,
-                 [this, success = std::move(success)](const std::optional<nlohmann::json>& payload) {
+                 [this, success = std::move(success)](const std::optional<AnswerJson>& payload) {
                    // A catalogue the location search could not read would
                    // replace a good cached one: keep the old one instead.
                    if (!payload || !readList<CountryModel>(*payload)) {
@@ -71,7 +71,7 @@ void RequestRepository::getCountryListRequest(Done success) const {
 void RequestRepository::getIspListRequest(std::function<void(const IspListResult&)> success) const {
   request_->post("/i/get_asn_list", {}, endpoints_.resourceBaseUrl,
                  [asnPath = endpoints_.asnFilePath, success = std::move(success)](
-                     const std::optional<nlohmann::json>& payload) {
+                     const std::optional<AnswerJson>& payload) {
                    if (!payload || !payload->is_object()) {
                      return logUnusable("/i/get_asn_list", "not a map of countries");
                    }

@@ -22,7 +22,7 @@ inline void logUnusable(const std::string& path, const char* why) {
 }
 
 // Null, "", [] and {} carry nothing.
-inline bool isEmptyPayload(const std::optional<nlohmann::json>& payload) {
+inline bool isEmptyPayload(const std::optional<AnswerJson>& payload) {
   if (!payload || payload->is_null()) return true;
   if (payload->is_string()) return payload->get_ref<const std::string&>().empty();
   if (payload->is_array() || payload->is_object()) return payload->empty();

@@ -7,7 +7,7 @@ namespace {
 
 using Action = EnvelopeOutcome::Action;
 
-EnvelopeOutcome success(std::optional<nlohmann::json> value) {
+EnvelopeOutcome success(std::optional<AnswerJson> value) {
   EnvelopeOutcome outcome;
   outcome.action = Action::CallSuccess;
   outcome.value = std::move(value);
@@ -21,7 +21,7 @@ EnvelopeOutcome dropped(const std::string& path, const char* why) {
 }
 
 // An absent member and a JSON null both count as "nothing".
-std::optional<nlohmann::json> member(const nlohmann::json& object, const char* key) {
+std::optional<AnswerJson> member(const AnswerJson& object, const char* key) {
   auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::nullopt;
   return *found;
@@ -29,7 +29,7 @@ std::optional<nlohmann::json> member(const nlohmann::json& object, const char* k
 
 // Integers only: 0.5 or "0" are not codes. Codes outside int are not codes
 // either.
-std::optional<int> integerCode(const nlohmann::json& object) {
+std::optional<int> integerCode(const AnswerJson& object) {
   auto found = object.find("code");
   if (found == object.end() || !found->is_number_integer()) return std::nullopt;
   if (found->is_number_unsigned()) {
@@ -47,12 +47,12 @@ std::optional<int> integerCode(const nlohmann::json& object) {
 EnvelopeOutcome evaluateEnvelope(const ResponseBody& body, const std::string& path, bool hasSuccess, bool hasFail) {
   if (std::holds_alternative<std::monostate>(body)) return success(std::nullopt);
 
-  nlohmann::json envelope;
+  AnswerJson envelope;
   if (const auto* text = std::get_if<std::string>(&body)) {
-    envelope = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    envelope = AnswerJson::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (envelope.is_discarded()) return dropped(path, "not JSON");
   } else {
-    envelope = std::get<nlohmann::json>(body);
+    envelope = std::get<AnswerJson>(body);
   }
   if (!envelope.is_object()) return dropped(path, "not a JSON object");
   const std::optional<int> code = integerCode(envelope);

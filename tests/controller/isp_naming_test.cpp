@@ -76,13 +76,16 @@ TEST(IspNaming, MatchesTheQuadraticRuleOnRandomData) {
   EXPECT_EQ(mateOrvexAnsTxt(input, lines), referenceNaming(input, lines));
 }
 
-TEST(IspNaming, GetDataByIsolateDeliversOnTheLoop) {
-  IspListResult input{json::parse(R"({"US":[{"code":"AS1"},{"code":"AS2"}]})"), parseAsn("AS2,Two\n")};
-  std::optional<json> named;
-  getDataByIsolate(input, [&](json result) { named = std::move(result); });
+TEST(IspNaming, GetDataByIsolateDeliversOnTheLoopInTheAnswersOrder) {
+  // The entry's first key is looked up, so key order inside entries matters
+  // as much as the order of the countries.
+  IspListResult input{ordered_json::parse(R"({"US":[{"code":"AS1"},{"code":"AS2"}],"DE":[{"name":"x","code":"AS2"}]})"),
+                      parseAsn("AS2,Two\n")};
+  std::optional<ordered_json> named;
+  getDataByIsolate(input, [&](ordered_json result) { named = std::move(result); });
   EXPECT_FALSE(named.has_value());
   ASSERT_TRUE(testing::runUntil([&] { return named.has_value(); }));
-  EXPECT_EQ(*named, json::parse(R"({"US":[{"code":"AS2","name":"Two"}]})"));
+  EXPECT_EQ(named->dump(), R"({"US":[{"code":"AS2","name":"Two"}],"DE":[{"name":"x","code":"AS2"}]})");
 }
 
 }  // namespace

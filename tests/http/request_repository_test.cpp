@@ -31,7 +31,7 @@ struct CatalogueCase {
   HeaderPairs params;  // expected form fields, in order
   bool loading;        // the call as invoked shows the loading indicator
   FailureColumn failure;
-  json payload;        // answered with code 0
+  nlohmann::ordered_json payload;  // answered with code 0, keys in the order given
   std::vector<std::string> results;  // what success received
   Invoke invoke;
 };
@@ -155,8 +155,9 @@ const CatalogueCase kCases[] = {
      json::array({{{"code", "US"}, {"name", "United States"}}}), {"done"},
      [](RequestRepository& r, Seen& s) { r.getCountryListRequest([&s] { s.results.push_back("done"); }); }},
     {"IspList", "/i/get_asn_list", Base::Resource, {}, false, FailureColumn::Silent,
-     {{"US", json::array({{{"asn", "AS7"}}})}},
-     {R"({"ansList":[{"AS7":"Seven Net"},{"AS8":"AS8"}],"ispMap":{"US":[{"asn":"AS7"}]}})"},
+     // Countries keep the answer's order, not the alphabet's.
+     {{"US", json::array({{{"asn", "AS7"}}})}, {"DE", json::array({{{"asn", "AS8"}}})}},
+     {R"({"ispMap":{"US":[{"asn":"AS7"}],"DE":[{"asn":"AS8"}]},"ansList":[{"AS7":"Seven Net"},{"AS8":"AS8"}]})"},
      [](RequestRepository& r, Seen& s) {
        r.getIspListRequest([&s](const IspListResult& result) { s.results.push_back(result.toJson().dump()); });
      }},

@@ -53,7 +53,7 @@ class Catalogue : public ::testing::Test {
   }
 
   // Answers `path` on both servers, so a call to the wrong base still completes.
-  void answer(const std::string& path, const json& envelope) {
+  void answer(const std::string& path, const nlohmann::ordered_json& envelope) {
     service_.answerEnvelope(path, envelope);
     resource_.answerEnvelope(path, envelope);
   }

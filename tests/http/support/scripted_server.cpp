@@ -70,7 +70,7 @@ void ScriptedServer::answer(const std::string& path, ScriptedAnswer scripted) {
   answers_[path] = std::move(scripted);
 }
 
-void ScriptedServer::answerEnvelope(const std::string& path, const nlohmann::json& envelope) {
+void ScriptedServer::answerEnvelope(const std::string& path, const nlohmann::ordered_json& envelope) {
   ScriptedAnswer scripted;
   scripted.body = envelope.dump();
   answer(path, std::move(scripted));

@@ -58,7 +58,8 @@ class ScriptedServer {
   std::string baseUrl() const;
 
   void answer(const std::string& path, ScriptedAnswer answer);
-  void answerEnvelope(const std::string& path, const nlohmann::json& envelope);
+  // The envelope is sent with its keys in the order given.
+  void answerEnvelope(const std::string& path, const nlohmann::ordered_json& envelope);
   // Decides answers for paths without a fixed one.
   void setFallback(std::function<ScriptedAnswer(const RecordedRequest&)> fallback);
 

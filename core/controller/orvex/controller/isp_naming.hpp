@@ -23,11 +23,12 @@ namespace orvex {
 template <typename Json>
 Json mateOrvexAnsTxt(Json ispMap, const std::vector<AsnEntry>& ansList);
 
-// The input of the ISP list answer as one map ({"ispMap", "ansList"}).
-nlohmann::json mateOrvexAnsTxt(const IspListResult& input);
+// The input of the ISP list answer as one map ({"ispMap", "ansList"}); the
+// named map keeps the answer's country order.
+AnswerJson mateOrvexAnsTxt(const IspListResult& input);
 
 // Runs the matching on a background worker and hands the named map to
 // `done` on the UI thread.
-void getDataByIsolate(IspListResult input, std::function<void(nlohmann::json)> done);
+void getDataByIsolate(IspListResult input, std::function<void(AnswerJson)> done);
 
 }  // namespace orvex

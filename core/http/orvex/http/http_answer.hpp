@@ -6,10 +6,14 @@
 
 namespace orvex {
 
+// Answers keep the service's key order: some payloads are maps whose order
+// the client shows (the ISP lists of every country, one after another).
+using AnswerJson = nlohmann::ordered_json;
+
 // An answer's body as the envelope rules see it: nothing (empty body), a
 // decoded JSON value (the answer declared a JSON content type and parsed), or
 // text (anything else, kept undecoded).
-using ResponseBody = std::variant<std::monostate, nlohmann::json, std::string>;
+using ResponseBody = std::variant<std::monostate, AnswerJson, std::string>;
 
 struct HttpAnswer {
   unsigned status = 0;

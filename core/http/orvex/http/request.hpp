@@ -21,10 +21,10 @@ namespace orvex {
 class Request {
  public:
   // The payload, or nothing.
-  using Success = std::function<void(const std::optional<nlohmann::json>& value)>;
+  using Success = std::function<void(const std::optional<AnswerJson>& value)>;
   using Fail = std::function<void(int code, const std::string& message)>;
   // The envelope's value once the call has completed, or nothing.
-  using Completion = std::function<void(const std::optional<nlohmann::json>& value)>;
+  using Completion = std::function<void(const std::optional<AnswerJson>& value)>;
 
   Request(std::shared_ptr<const HttpRequest> http, std::shared_ptr<UserFeedback> feedback);
 
@@ -35,7 +35,7 @@ class Request {
 
   // The envelope rules: calls `success` or `fail` (empty: not given), shows
   // the failure toast, and returns the envelope's value.
-  std::optional<nlohmann::json> handleData(const ResponseBody& body, const std::string& path, const Success& success,
+  std::optional<AnswerJson> handleData(const ResponseBody& body, const std::string& path, const Success& success,
                                            const Fail& fail) const;
 
   const HttpRequest& http() const { return *http_; }

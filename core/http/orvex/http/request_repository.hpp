@@ -39,11 +39,11 @@ struct RepositoryEndpoints {
 // The answer of the ISP list: the service's map from country code to ISP
 // entries, and the built-in ASN name list to name them with.
 struct IspListResult {
-  nlohmann::json ispMap;
+  AnswerJson ispMap;  // in the answer's country order
   std::vector<AsnEntry> ansList;
 
   // {"ispMap": ..., "ansList": [{key: name}, ...]}
-  nlohmann::json toJson() const;
+  AnswerJson toJson() const;
 };
 
 // The form fields "startip" / "endip" of a line query: an empty end of a
@@ -58,7 +58,7 @@ class RequestRepository {
  public:
   using Fail = Request::Fail;  // empty: no failure callback
   using Done = std::function<void()>;
-  using JsonValue = std::optional<nlohmann::json>;
+  using JsonValue = std::optional<AnswerJson>;
 
   RequestRepository(std::shared_ptr<const Request> request, AppPreferences& preferences, const CryptoUtils& crypto,
                     RepositoryEndpoints endpoints);

@@ -17,7 +17,7 @@ struct EnvelopeOutcome {
     Nothing,      // a failure without a failure callback: nothing runs
   };
   Action action = Action::Drop;
-  std::optional<nlohmann::json> value;  // the value the request completes with
+  std::optional<AnswerJson> value;  // the value the request completes with
   int code = 0;
   std::string message;
   bool toast = false;
