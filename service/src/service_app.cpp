@@ -202,6 +202,17 @@ bool ServiceApp::start(std::string* error) {
   s.threads.emplace_back([&s] { s.serviceServer->listen_after_bind(); });
   s.threads.emplace_back([&s] { s.resourceServer->listen_after_bind(); });
   s.threads.emplace_back([&s] { s.watchPool(); });
+  // A server's stop() is a no-op until its accept loop runs; waiting here
+  // keeps a stop that follows at once from leaving a loop that never ends.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(s.serviceServer->is_running() && s.resourceServer->is_running())) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      *error = "the HTTP servers did not start accepting";
+      stop();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
