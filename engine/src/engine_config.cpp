@@ -37,8 +37,12 @@ EngineTunables EngineTunables::fromEnvironment() {
   if (auto v = envNumber("ORVEX_ENGINE_MAX_CONNECTIONS"); v && *v > 0) t.maxConnections = static_cast<std::size_t>(*v);
   if (auto v = envNumber("ORVEX_ENGINE_SPLICE")) t.useSplice = *v != 0;
   if (auto v = envNumber("ORVEX_ENGINE_CHUNK_BYTES"); v && *v >= 4096 && *v <= (16 << 20)) t.chunkBytes = static_cast<std::size_t>(*v);
+  // The kernel does most of the relaying work (in splice and in the TCP
+  // stack, on the sender's CPU), so a loop thread per two cores keeps up and
+  // leaves the other core to the programs at both ends; fewer loops also
+  // means fewer wake-ups and no hand-off between threads on small machines.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  t.workerThreads = std::min(cores, 4u);
+  t.workerThreads = std::clamp(cores / 2, 1u, 4u);
   if (auto v = envNumber("ORVEX_ENGINE_THREADS"); v && *v > 0 && *v <= 64) t.workerThreads = static_cast<unsigned>(*v);
   return t;
 }

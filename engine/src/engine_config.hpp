@@ -30,7 +30,7 @@ struct EngineTunables {
   std::chrono::milliseconds handshakeTimeout{15000};   // ORVEX_ENGINE_HANDSHAKE_TIMEOUT_MS
   std::chrono::milliseconds idleTimeout{600000};       // ORVEX_ENGINE_IDLE_TIMEOUT_MS
   std::chrono::milliseconds serviceTimeout{15000};     // ORVEX_ENGINE_SERVICE_TIMEOUT_MS
-  unsigned workerThreads = 0;                          // ORVEX_ENGINE_THREADS (0 = one per core, at most 4)
+  unsigned workerThreads = 0;                          // ORVEX_ENGINE_THREADS (default: one per two cores, 1..4)
   std::size_t maxConnections = 30000;                  // ORVEX_ENGINE_MAX_CONNECTIONS
   bool useSplice = true;                               // ORVEX_ENGINE_SPLICE=0 copies through user space
   std::size_t chunkBytes = 65536;                      // ORVEX_ENGINE_CHUNK_BYTES (pipe size / copy buffer)

@@ -166,11 +166,19 @@ asio::awaitable<ReplyCode> ProxyConnection::openExit(const Target& target, std::
   }
   exit_.set_option(tcp::no_delay(true), ec);
 
+  // Greeting, credential and CONNECT leave in one write: the exit answers
+  // each in turn and we still check every answer before the next one, but
+  // the connection costs one round trip to the exit instead of three. An
+  // exit that refuses early just closes, and the bytes after it are moot.
   const bool withCredential = !line.proxyUser.empty();
   std::vector<std::uint8_t> out;
-  out.reserve(socks5::kMaxMessage * 2);
+  out.reserve(socks5::kMaxMessage * 3);
   appendGreeting(out, withCredential);
-  if (!co_await writeAll(exit_, out)) co_return ReplyCode::GeneralFailure;
+  if (withCredential && !appendUserPassAuth(out, line.proxyUser, line.proxyPass)) co_return ReplyCode::GeneralFailure;
+  appendConnectRequest(out, target);
+  const bool sent = co_await writeAll(exit_, out);
+  std::fill(out.begin(), out.end(), std::uint8_t{0});  // the credential does not linger in freed memory
+  if (!sent) co_return ReplyCode::GeneralFailure;
 
   std::vector<std::uint8_t> buffer(kHandshakeBuffer);
   std::size_t used = 0;
@@ -185,11 +193,6 @@ asio::awaitable<ReplyCode> ProxyConnection::openExit(const Target& target, std::
   used -= choice.consumed;
 
   if (withCredential) {
-    out.clear();
-    if (!appendUserPassAuth(out, line.proxyUser, line.proxyPass)) co_return ReplyCode::GeneralFailure;
-    const bool sent = co_await writeAll(exit_, out);
-    std::fill(out.begin(), out.end(), std::uint8_t{0});  // the credential does not linger in freed memory
-    if (!sent) co_return ReplyCode::GeneralFailure;
     AuthResult auth;
     if (!co_await readMessage(exit_, buffer, used, parseAuthReply, auth)) co_return ReplyCode::GeneralFailure;
     if (auth.status == ParseStatus::Bad || !auth.accepted) {
@@ -200,9 +203,6 @@ asio::awaitable<ReplyCode> ProxyConnection::openExit(const Target& target, std::
     used -= auth.consumed;
   }
 
-  out.clear();
-  appendConnectRequest(out, target);
-  if (!co_await writeAll(exit_, out)) co_return ReplyCode::GeneralFailure;
   ReplyResult reply;
   if (!co_await readMessage(exit_, buffer, used, parseReply, reply)) co_return ReplyCode::GeneralFailure;
   if (reply.status == ParseStatus::Bad) co_return ReplyCode::GeneralFailure;

@@ -44,6 +44,8 @@ class ProxyConnection : public std::enable_shared_from_this<ProxyConnection> {
                                     std::size_t& used, auto parse, auto& result);
   asio::awaitable<bool> writeAll(asio::ip::tcp::socket& socket, const std::vector<std::uint8_t>& bytes);
   asio::awaitable<void> refuse(ReplyCode code);
+  // False when the wait failed or the connection closed meanwhile.
+  asio::awaitable<bool> waitFor(asio::ip::tcp::socket& socket, asio::ip::tcp::socket::wait_type what);
   asio::awaitable<void> spliceDirection(asio::ip::tcp::socket& from, asio::ip::tcp::socket& to);
   asio::awaitable<void> copyDirection(asio::ip::tcp::socket& from, asio::ip::tcp::socket& to);
   asio::awaitable<void> watchdog();

@@ -26,6 +26,20 @@ bool hasAddress(const std::string& wanted) {
   return found;
 }
 
+// The test's own servers close their side of a connection a moment after
+// the engine closed its side; count once that has settled (no change over
+// a short while), so neither snapshot includes sockets that are going away.
+std::size_t settledFdCount() {
+  std::size_t last = openFdCount();
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t now = openFdCount();
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 class LifecycleTest : public EngineTest {
  protected:
   // One start/stop with some traffic and some faults, so a cycle touches
@@ -90,12 +104,10 @@ TEST_F(LifecycleTest, SecondInitRestartsWithTheNewArguments) {
 
 TEST_F(LifecycleTest, NoDescriptorOrHeapGrowthOverCycles) {
   cycle();  // warm-up: one-time allocations (settings, TLS tables, thread caches)
-  const std::size_t fdsBefore = openFdCount();
+  const std::size_t fdsBefore = settledFdCount();
   const std::size_t heapBefore = heapInUse();
   for (int i = 0; i < 4; ++i) cycle();
-  // The test's own servers close their side a moment later.
-  for (int i = 0; i < 100 && openFdCount() != fdsBefore; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(openFdCount(), fdsBefore);
+  EXPECT_EQ(settledFdCount(), fdsBefore);
   const std::size_t heapAfter = heapInUse();
   EXPECT_LT(heapAfter, heapBefore + 256 * 1024) << "heap grew from " << heapBefore << " to " << heapAfter;
 }
