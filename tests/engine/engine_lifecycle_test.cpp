@@ -107,7 +107,9 @@ TEST_F(LifecycleTest, NoDescriptorOrHeapGrowthOverCycles) {
   const std::size_t fdsBefore = settledFdCount();
   const std::size_t heapBefore = heapInUse();
   for (int i = 0; i < 4; ++i) cycle();
-  EXPECT_EQ(settledFdCount(), fdsBefore);
+  // The fake service may still be closing the warm-up's keep-alive sockets
+  // when the first count is taken; a leak shows as growth, never as fewer.
+  EXPECT_LE(settledFdCount(), fdsBefore);
   const std::size_t heapAfter = heapInUse();
   EXPECT_LT(heapAfter, heapBefore + 256 * 1024) << "heap grew from " << heapBefore << " to " << heapAfter;
 }
