@@ -73,6 +73,7 @@ password_field = wait_for(lambda: app.findChild(lambda n: n.roleName in ("passwo
                                                 retry=False, requireResult=False), "password field")
 email_field.text = email
 password_field.text = password
+time.sleep(0.5)  # let the dialog redraw before the picture
 shot("02-login-filled")
 button.doActionNamed("click")
 
