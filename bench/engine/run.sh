@@ -8,6 +8,9 @@
 #   ORVEX_BUILD_DIR        build dir holding orvexs5.so and the bench tools (build-bench)
 #   ORVEX_BENCH_SECONDS    length of each iperf3 run (8)
 #   ORVEX_BENCH_IDLE       idle relayed connections for the RSS figure (10000)
+#   ORVEX_BENCH_ROUNDS     rounds; each round measures every first hop in turn and
+#                          the table shows medians, so load from other programs on
+#                          the machine hits all of them alike (3)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -37,6 +40,7 @@ fi
 ip link set lo up
 ulimit -Hn 200000 2>/dev/null; ulimit -n 200000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 SECONDS_PER_RUN=${ORVEX_BENCH_SECONDS:-8}
+ROUNDS=${ORVEX_BENCH_ROUNDS:-3}
 IDLE_COUNT=${ORVEX_BENCH_IDLE:-10000}
 # Each relayed connection takes two descriptors in the first hop; stay under
 # the hard limit where it cannot be raised.
@@ -76,7 +80,9 @@ wait_port() { for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/n
 iperf3 -s -p $IPERF >/dev/null 2>&1 & PIDS+=($!)
 start "$BENCH" echo $ECHO
 start danted -f "$(dante_conf $UPSTREAM)" -p "$WORK/up.pid"
-start microsocks -i 127.0.0.1 -p $IDLE_UPSTREAM
+# The idle run's upstream: a light SOCKS5 endpoint that echoes (the engine
+# sends its exit handshake in one write, which microsocks cannot take).
+start "$BENCH" socks-echo $IDLE_UPSTREAM
 start danted -f "$(dante_conf $DANTE)" -p "$WORK/first.pid"
 DANTE_PID=$!
 start microsocks -i 127.0.0.1 -p $MICRO
@@ -125,7 +131,10 @@ printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $COPY_ENGINE > "$WORK/pc-copy.conf"
 
 descendants() { echo "$1"; for c in $(ps -o pid= --ppid "$1"); do descendants "$c"; done; }
-cpu_ticks() {  # user+system time of a process tree, children included
+# CPU of a process tree in clock ticks: utime+stime of every process (the
+# kernel keeps these summed over exited threads and scaled to the exact run
+# time) plus cutime+cstime (children already reaped).
+cpu_ticks() {
   local total=0 t
   for p in $(descendants "$1"); do
     t=$(awk '{print $14+$15+$16+$17}' "/proc/$p/stat" 2>/dev/null); total=$((total + ${t:-0}))
@@ -152,32 +161,46 @@ PY
 hops_of() { case $1 in engine) echo $ENGINE;; copy) echo $COPY_ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
 pid_of() { case $1 in engine) echo $ENGINE_PID;; copy) echo $COPY_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
 
-declare -A R
-for first in engine copy dante micro haproxy; do
-  pid=$(pid_of $first)
-  read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 2G)"
-  R[$first,cpu1]=$(python3 -c "print('%.2f' % ($cpu / ($b / 1e9)) if $b else 'n/a')")
-  read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 250M)"
-  R[$first,cpu8]=$(python3 -c "print('%.2f' % ($cpu / ($b / 1e9)) if $b else 'n/a')")
-  read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 '')"
-  R[$first,bulk1]=$(python3 -c "print('%.2f' % ($bps / 1e9))")
-  read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 '')"
-  R[$first,bulk8]=$(python3 -c "print('%.2f' % ($bps / 1e9))")
-  lat=$("$BENCH" latency "$(hops_of $first)" $ECHO 2000)
-  R[$first,p50]=$(sed -n 's/.*p50=\([0-9]*\).*/\1/p' <<<"$lat"); R[$first,p99]=$(sed -n 's/.*p99=\([0-9]*\).*/\1/p' <<<"$lat")
+# One line per measurement: "<first hop> <figure> <value>"; medians below.
+RESULTS="$WORK/results.txt"
+for round in $(seq "$ROUNDS"); do
+  for first in engine copy dante micro haproxy; do
+    pid=$(pid_of $first)
+    read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 2G)"
+    [ "$b" != 0 ] && echo "$first cpu1 $(python3 -c "print($cpu / ($b / 1e9))")" >> "$RESULTS"
+    read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 250M)"
+    [ "$b" != 0 ] && echo "$first cpu8 $(python3 -c "print($cpu / ($b / 1e9))")" >> "$RESULTS"
+    read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 '')"
+    [ "$b" != 0 ] && echo "$first bulk1 $(python3 -c "print($bps / 1e9)")" >> "$RESULTS"
+    read -r b bps cpu <<<"$(iperf_run $first "$pid" 8 '')"
+    [ "$b" != 0 ] && echo "$first bulk8 $(python3 -c "print($bps / 1e9)")" >> "$RESULTS"
+    lat=$("$BENCH" latency "$(hops_of $first)" $ECHO 2000)
+    for q in p50 p99; do sed -n "s/.*$q=\([0-9]*\).*/$first $q \1/p" <<<"$lat" >> "$RESULTS"; done
+  done
 done
+declare -A R
+while read -r first figure value; do R[$first,$figure]=$value; done < <(python3 - "$RESULTS" <<'PY'
+import collections, statistics, sys
+values = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    first, figure, value = line.split()
+    values[(first, figure)].append(float(value))
+for (first, figure), v in values.items():
+    print(first, figure, ("%.0f" if figure.startswith("p") else "%.2f") % statistics.median(v))
+PY
+)
 idle=$("$BENCH" idle $ENGINE_IDLE $ECHO "$IDLE_COUNT" "$ENGINE_PID")
 R[engine,idle]=$(sed -n 's/.*bytes_per_connection=\([0-9-]*\).*/\1/p' <<<"$idle")
 R[engine,idlecount]=$(sed -n 's/.*connections=\([0-9]*\).*/\1/p' <<<"$idle")
 
 echo
-echo "Engine benchmark ($(nproc) cores, ${SECONDS_PER_RUN}s per iperf3 run; microsocks 1.0.3 copies through 1 KiB buffers)"
+echo "Engine benchmark ($(nproc) cores, ${SECONDS_PER_RUN}s per iperf3 run, medians of $ROUNDS interleaved rounds; microsocks 1.0.3 copies through 1 KiB buffers)"
 echo
 echo "| first hop | CPU s/GB @2G 1 stream | CPU s/GB @2G 8 streams | bulk Gbit/s 1 stream | bulk Gbit/s 8 streams | latency p50 us | latency p99 us |"
 echo "|---|---|---|---|---|---|---|"
 for first in engine copy dante micro haproxy; do
   name=$first; [ $first = engine ] && name="engine (splice)"; [ $first = copy ] && name="engine (copy, ORVEX_ENGINE_SPLICE=0)"; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
-  echo "| $name | ${R[$first,cpu1]} | ${R[$first,cpu8]} | ${R[$first,bulk1]} | ${R[$first,bulk8]} | ${R[$first,p50]:-n/a} | ${R[$first,p99]:-n/a} |"
+  echo "| $name | ${R[$first,cpu1]:-n/a} | ${R[$first,cpu8]:-n/a} | ${R[$first,bulk1]:-n/a} | ${R[$first,bulk8]:-n/a} | ${R[$first,p50]:-n/a} | ${R[$first,p99]:-n/a} |"
 done
 echo
 echo "Engine RSS per idle relayed connection: ${R[engine,idle]:-n/a} bytes at ${R[engine,idlecount]:-0} connections${IDLE_NOTE:-}"

@@ -1,5 +1,8 @@
 // orvex-socks-bench: the small client and sink of the engine benchmarks.
 //   echo <port>                                   an echo sink for many idle connections
+//   socks-echo <port>                             a SOCKS5 server (no authentication) that
+//                                                 accepts every CONNECT and then echoes: the
+//                                                 light upstream of the idle-connection run
 //   latency <hops> <target-port> <count>          handshake + CONNECT + first byte, sequentially
 //   idle <hops> <target-port> <count> <pid>       hold <count> relayed connections; RSS of <pid>
 // <hops> is "port[,port...]" on 127.0.0.1: the client speaks SOCKS5 (no
@@ -112,17 +115,50 @@ asio::awaitable<void> echoSession(asio::ip::tcp::socket socket) {
   }
 }
 
-asio::awaitable<void> echoListener(asio::ip::tcp::acceptor& acceptor) {
+// Reads exactly what each message needs, so a client that sends greeting and
+// request in one go is served the same as one that waits for each answer.
+asio::awaitable<void> socksEchoSession(asio::ip::tcp::socket socket) {
+  unsigned char head[4];
+  unsigned char rest[262];
+  asio::error_code ec;
+  auto redirect = asio::redirect_error(asio::use_awaitable, ec);
+  co_await asio::async_read(socket, asio::buffer(head, 2), redirect);
+  if (ec || head[0] != 5) co_return;
+  co_await asio::async_read(socket, asio::buffer(rest, head[1]), redirect);
+  const unsigned char choice[] = {5, 0};
+  if (!ec) co_await asio::async_write(socket, asio::buffer(choice), redirect);
+  if (!ec) co_await asio::async_read(socket, asio::buffer(head, 4), redirect);
+  if (ec || head[1] != 1) co_return;
+  std::size_t addressBytes = head[3] == 1 ? 4 : head[3] == 4 ? 16 : 0;
+  if (head[3] == 3) {
+    co_await asio::async_read(socket, asio::buffer(rest, 1), redirect);
+    addressBytes = 1 + rest[0];
+    if (!ec) co_await asio::async_read(socket, asio::buffer(rest + 1, rest[0]), redirect);
+  } else if (addressBytes > 0) {
+    co_await asio::async_read(socket, asio::buffer(rest, addressBytes), redirect);
+  }
+  if (ec || addressBytes == 0) co_return;
+  co_await asio::async_read(socket, asio::buffer(rest, 2), redirect);  // port
+  const unsigned char reply[] = {5, 0, 0, 1, 127, 0, 0, 1, 0, 0};
+  if (!ec) co_await asio::async_write(socket, asio::buffer(reply), redirect);
+  if (!ec) co_await echoSession(std::move(socket));
+}
+
+template <typename Session>
+asio::awaitable<void> listenLoop(asio::ip::tcp::acceptor& acceptor, Session session) {
   for (;;) {
     auto socket = co_await acceptor.async_accept(asio::use_awaitable);
-    asio::co_spawn(acceptor.get_executor(), echoSession(std::move(socket)), asio::detached);
+    asio::co_spawn(acceptor.get_executor(), session(std::move(socket)), asio::detached);
   }
 }
 
-int runEcho(std::uint16_t port) {
+template <typename Session>
+int runServer(std::uint16_t port, Session session) {
+  rlimit limit{200000, 200000};
+  setrlimit(RLIMIT_NOFILE, &limit);
   asio::io_context context(1);
   asio::ip::tcp::acceptor acceptor(context, {asio::ip::make_address("127.0.0.1"), port});
-  asio::co_spawn(context, echoListener(acceptor), asio::detached);
+  asio::co_spawn(context, listenLoop(acceptor, session), asio::detached);
   context.run();
   return 0;
 }
@@ -176,13 +212,16 @@ int runIdle(const std::vector<std::uint16_t>& hops, std::uint16_t target, int co
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "echo" && argc == 3) return runEcho(static_cast<std::uint16_t>(std::atoi(argv[2])));
+  if (mode == "echo" && argc == 3) return runServer(static_cast<std::uint16_t>(std::atoi(argv[2])), echoSession);
+  if (mode == "socks-echo" && argc == 3) {
+    return runServer(static_cast<std::uint16_t>(std::atoi(argv[2])), socksEchoSession);
+  }
   if (mode == "latency" && argc == 5) {
     return runLatency(parseHops(argv[2]), static_cast<std::uint16_t>(std::atoi(argv[3])), std::atoi(argv[4]));
   }
   if (mode == "idle" && argc == 6) {
     return runIdle(parseHops(argv[2]), static_cast<std::uint16_t>(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
   }
-  std::fprintf(stderr, "usage: %s echo <port> | latency <hops> <target> <count> | idle <hops> <target> <count> <pid>\n", argv[0]);
+  std::fprintf(stderr, "usage: %s echo <port> | socks-echo <port> | latency <hops> <target> <count> | idle <hops> <target> <count> <pid>\n", argv[0]);
   return 2;
 }
