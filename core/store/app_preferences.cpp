@@ -13,11 +13,10 @@ void logIgnored(std::string_view key, const char* why) {
   Logger::line("preferences: ignoring stored \"" + std::string(key) + "\": " + why);
 }
 
-// The stored JSON text under `key`; nothing (and a log line) when the value
-// is a boolean or does not parse.
-std::optional<nlohmann::json> parseStored(const PreferencesStore& store, std::string_view key) {
-  auto text = store.getText(key);
-  if (!text) {
+// A stored value's JSON; nothing (and a log line) when the value is not
+// text (a boolean) or does not parse.
+std::optional<nlohmann::json> parseText(std::string_view key, const std::string* text) {
+  if (text == nullptr) {
     logIgnored(key, "not text");
     return std::nullopt;
   }
@@ -27,6 +26,11 @@ std::optional<nlohmann::json> parseStored(const PreferencesStore& store, std::st
     return std::nullopt;
   }
   return parsed;
+}
+
+std::optional<nlohmann::json> parseStored(const PreferencesStore& store, std::string_view key) {
+  const auto text = store.getText(key);
+  return parseText(key, text ? &*text : nullptr);
 }
 
 template <typename T>
@@ -53,17 +57,9 @@ std::optional<std::vector<T>> readRecords(const PreferencesStore& store, std::st
 // JSON array of valid records.
 std::optional<std::vector<TodayListModel>> decodeList(std::string_view key,
                                                       const PreferencesStore::Value& value) {
-  const auto* text = std::get_if<std::string>(&value);
-  if (text == nullptr) {
-    logIgnored(key, "not text");
-    return std::nullopt;
-  }
-  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
-    logIgnored(key, "not JSON text");
-    return std::nullopt;
-  }
-  auto list = readList<TodayListModel>(parsed);
+  auto parsed = parseText(key, std::get_if<std::string>(&value));
+  if (!parsed) return std::nullopt;
+  auto list = readList<TodayListModel>(*parsed);
   if (!list) logIgnored(key, "not a valid list of records");
   return list;
 }

@@ -78,7 +78,10 @@ std::optional<std::string> recvExact(int fd, std::size_t size, int timeoutMs) {
   return out;
 }
 
-std::optional<std::string> recvUntilEof(int fd, int timeoutMs) {
+namespace {
+// Reads until the peer closes or the deadline passes; a reset counts as the
+// end when `resetEnds`, as a failure otherwise.
+std::optional<std::string> recvUntilEnd(int fd, int timeoutMs, bool resetEnds) {
   std::string out;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char chunk[65536];
@@ -87,37 +90,18 @@ std::optional<std::string> recvUntilEof(int fd, int timeoutMs) {
     if (left <= 0 || !waitFor(fd, POLLIN, static_cast<int>(left))) return std::nullopt;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
+    if (n < 0) return resetEnds ? std::optional<std::string>(out) : std::nullopt;
     if (n == 0) return out;
     out.append(chunk, static_cast<std::size_t>(n));
   }
 }
+}  // namespace
 
-std::optional<std::string> recvUntilClosed(int fd, int timeoutMs) {
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  char chunk[65536];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || !waitFor(fd, POLLIN, static_cast<int>(left))) return std::nullopt;
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return out;
-    out.append(chunk, static_cast<std::size_t>(n));
-  }
-}
+std::optional<std::string> recvUntilEof(int fd, int timeoutMs) { return recvUntilEnd(fd, timeoutMs, false); }
 
-bool waitsForClose(int fd, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  char chunk[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || !waitFor(fd, POLLIN, static_cast<int>(left))) return false;
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;  // EOF or reset
-  }
-}
+std::optional<std::string> recvUntilClosed(int fd, int timeoutMs) { return recvUntilEnd(fd, timeoutMs, true); }
+
+bool waitsForClose(int fd, int timeoutMs) { return recvUntilClosed(fd, timeoutMs).has_value(); }
 
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
