@@ -58,7 +58,7 @@ trap cleanup EXIT
 
 # Ports: sinks, upstreams, first hops.
 IPERF=5201 ECHO=7000 UPSTREAM=1081 IDLE_UPSTREAM=1086
-DANTE=1080 MICRO=1082 HAPROXY=1083 ENGINE=1090 ENGINE_IDLE=1091 CONTROL=10234 SERVICE=18080 COPY_ENGINE=1095 COPY_CONTROL=10235
+DANTE=1080 MICRO=1082 HAPROXY=1083 ENGINE=1090 ENGINE_IDLE=1091 CONTROL=10234 SERVICE=18080 COPY_ENGINE=1095 COPY_CONTROL=10235 SPLICE_ENGINE=1096 SPLICE_CONTROL=10236
 
 dante_conf() {  # port
   cat > "$WORK/sockd-$1.conf" <<CONF
@@ -111,15 +111,21 @@ ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE
   ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
   --control-port $CONTROL >/dev/null 2>&1 & PIDS+=($!)
 ENGINE_PID=$!
-# The same engine relaying through user-space buffers instead of splice(2).
-ORVEX_ENGINE_SPLICE=0 ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
+# The same engine held to one relay mode: user-space copies only, splice(2) only.
+ORVEX_ENGINE_RELAY=copy ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
   ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
   --control-port $COPY_CONTROL >/dev/null 2>&1 & PIDS+=($!)
 COPY_PID=$!
-wait_port $CONTROL && wait_port $COPY_CONTROL || { echo "engine bench: engine control API did not start"; exit 0; }
+ORVEX_ENGINE_RELAY=splice ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
+  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
+  --control-port $SPLICE_CONTROL >/dev/null 2>&1 & PIDS+=($!)
+SPLICE_PID=$!
+wait_port $CONTROL && wait_port $COPY_CONTROL && wait_port $SPLICE_CONTROL ||
+  { echo "engine bench: engine control API did not start"; exit 0; }
 curl -s "http://127.0.0.1:$CONTROL/api/batch_get_ip?num=2&port=$ENGINE&t=txt" > "$WORK/bound.txt"
 grep -q ":$ENGINE_IDLE" "$WORK/bound.txt" || { echo "engine bench: engine did not bind: $(cat "$WORK/bound.txt")"; exit 0; }
 curl -s "http://127.0.0.1:$COPY_CONTROL/api/batch_get_ip?num=1&port=$COPY_ENGINE&t=txt" > "$WORK/bound-copy.txt"
+curl -s "http://127.0.0.1:$SPLICE_CONTROL/api/batch_get_ip?num=1&port=$SPLICE_ENGINE&t=txt" > "$WORK/bound-splice.txt"
 
 for first in dante micro; do
   port=$DANTE; [ $first = micro ] && port=$MICRO
@@ -129,6 +135,7 @@ done
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $ENGINE > "$WORK/pc-engine.conf"
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $HAPROXY > "$WORK/pc-haproxy.conf"
 printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $COPY_ENGINE > "$WORK/pc-copy.conf"
+printf 'strict_chain\nquiet_mode\ntcp_read_time_out 15000\ntcp_connect_time_out 8000\n[ProxyList]\nsocks5 127.0.0.1 %s\n' $SPLICE_ENGINE > "$WORK/pc-splice.conf"
 
 descendants() { echo "$1"; for c in $(ps -o pid= --ppid "$1"); do descendants "$c"; done; }
 # CPU of a process tree in clock ticks: utime+stime of every process (the
@@ -158,13 +165,13 @@ except Exception:
     print("0 0 0")
 PY
 }
-hops_of() { case $1 in engine) echo $ENGINE;; copy) echo $COPY_ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
-pid_of() { case $1 in engine) echo $ENGINE_PID;; copy) echo $COPY_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
+hops_of() { case $1 in engine) echo $ENGINE;; copy) echo $COPY_ENGINE;; splice) echo $SPLICE_ENGINE;; dante) echo $DANTE,$UPSTREAM;; micro) echo $MICRO,$UPSTREAM;; haproxy) echo $HAPROXY;; esac; }
+pid_of() { case $1 in engine) echo $ENGINE_PID;; copy) echo $COPY_PID;; splice) echo $SPLICE_PID;; dante) echo $DANTE_PID;; micro) echo $MICRO_PID;; haproxy) echo $HAPROXY_PID;; esac; }
 
 # One line per measurement: "<first hop> <figure> <value>"; medians below.
 RESULTS="$WORK/results.txt"
 for round in $(seq "$ROUNDS"); do
-  for first in engine copy dante micro haproxy; do
+  for first in engine splice copy dante micro haproxy; do
     pid=$(pid_of $first)
     read -r b bps cpu <<<"$(iperf_run $first "$pid" 1 2G)"
     [ "$b" != 0 ] && echo "$first cpu1 $(python3 -c "print($cpu / ($b / 1e9))")" >> "$RESULTS"
@@ -198,8 +205,8 @@ echo "Engine benchmark ($(nproc) cores, ${SECONDS_PER_RUN}s per iperf3 run, medi
 echo
 echo "| first hop | CPU s/GB @2G 1 stream | CPU s/GB @2G 8 streams | bulk Gbit/s 1 stream | bulk Gbit/s 8 streams | latency p50 us | latency p99 us |"
 echo "|---|---|---|---|---|---|---|"
-for first in engine copy dante micro haproxy; do
-  name=$first; [ $first = engine ] && name="engine (splice)"; [ $first = copy ] && name="engine (copy, ORVEX_ENGINE_SPLICE=0)"; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
+for first in engine splice copy dante micro haproxy; do
+  name=$first; [ $first = engine ] && name="engine (adaptive, default)"; [ $first = splice ] && name="engine (ORVEX_ENGINE_RELAY=splice)"; [ $first = copy ] && name="engine (ORVEX_ENGINE_RELAY=copy)"; [ $first = micro ] && name=microsocks; [ $first = haproxy ] && name="haproxy mode tcp (no splice, not SOCKS)"
   echo "| $name | ${R[$first,cpu1]:-n/a} | ${R[$first,cpu8]:-n/a} | ${R[$first,bulk1]:-n/a} | ${R[$first,bulk8]:-n/a} | ${R[$first,p50]:-n/a} | ${R[$first,p99]:-n/a} |"
 done
 echo

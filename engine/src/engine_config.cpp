@@ -35,8 +35,11 @@ EngineTunables EngineTunables::fromEnvironment() {
   if (auto v = envNumber("ORVEX_ENGINE_IDLE_TIMEOUT_MS"); v && *v > 0) t.idleTimeout = std::chrono::milliseconds(*v);
   if (auto v = envNumber("ORVEX_ENGINE_SERVICE_TIMEOUT_MS"); v && *v > 0) t.serviceTimeout = std::chrono::milliseconds(*v);
   if (auto v = envNumber("ORVEX_ENGINE_MAX_CONNECTIONS"); v && *v > 0) t.maxConnections = static_cast<std::size_t>(*v);
-  if (auto v = envNumber("ORVEX_ENGINE_SPLICE")) t.useSplice = *v != 0;
+  if (const char* mode = std::getenv("ORVEX_ENGINE_RELAY")) {
+    if (auto parsed = parseRelayMode(mode)) t.relayMode = *parsed;
+  }
   if (auto v = envNumber("ORVEX_ENGINE_CHUNK_BYTES"); v && *v >= 4096 && *v <= (16 << 20)) t.chunkBytes = static_cast<std::size_t>(*v);
+  if (auto v = envNumber("ORVEX_ENGINE_PIPE_BYTES"); v && *v >= 4096 && *v <= (16 << 20)) t.pipeBytes = static_cast<std::size_t>(*v);
   // The kernel does most of the relaying work (in splice and in the TCP
   // stack, on the sender's CPU), so a loop thread per two cores keeps up and
   // leaves the other core to the programs at both ends; fewer loops also

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "relay_mode.hpp"
+
 namespace orvex::engine {
 
 // What InitS5Config was given. The password stays in memory only for the
@@ -32,8 +34,9 @@ struct EngineTunables {
   std::chrono::milliseconds serviceTimeout{15000};     // ORVEX_ENGINE_SERVICE_TIMEOUT_MS
   unsigned workerThreads = 0;                          // ORVEX_ENGINE_THREADS (default: one per two cores, 1..4)
   std::size_t maxConnections = 30000;                  // ORVEX_ENGINE_MAX_CONNECTIONS
-  bool useSplice = true;                               // ORVEX_ENGINE_SPLICE=0 copies through user space
-  std::size_t chunkBytes = 65536;                      // ORVEX_ENGINE_CHUNK_BYTES (pipe size / copy buffer)
+  RelayMode relayMode = RelayMode::Adaptive;           // ORVEX_ENGINE_RELAY=adaptive|splice|copy
+  std::size_t chunkBytes = 65536;                      // ORVEX_ENGINE_CHUNK_BYTES (copy buffer)
+  std::size_t pipeBytes = 262144;                      // ORVEX_ENGINE_PIPE_BYTES (splice pipe)
 
   static EngineTunables fromEnvironment();
 };

@@ -39,8 +39,8 @@ void EngineRuntime::start(EngineConfig config) {
   sigaddset(&pipeOnly, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
 
-  workers_ = std::make_unique<WorkerPool>(tunables.workerThreads, tunables.chunkBytes);
-  RelaySettings relay{tunables.handshakeTimeout, tunables.idleTimeout, tunables.useSplice};
+  workers_ = std::make_unique<WorkerPool>(tunables.workerThreads, tunables.pipeBytes, tunables.chunkBytes);
+  RelaySettings relay{tunables.handshakeTimeout, tunables.idleTimeout, tunables.relayMode};
   registry_ = std::make_unique<PortRegistry>(*workers_, relay, tunables.maxConnections);
   service_ = std::make_unique<ServiceClient>(config_.userName, config_.password, tunables.serviceTimeout);
   logic_ = std::make_unique<ControlLogic>(config_, *registry_, *service_);
@@ -50,7 +50,7 @@ void EngineRuntime::start(EngineConfig config) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (listening) {
     logLine("started; control API on " + config_.listenAddress() + ":" + std::to_string(config_.controlPort) + ", " +
-            std::to_string(tunables.workerThreads) + " worker thread(s), " + (tunables.useSplice ? "splice" : "copy") +
+            std::to_string(tunables.workerThreads) + " worker thread(s), " + std::string(relayModeName(tunables.relayMode)) +
             " relay");
   } else {
     logLine("started without control API: " + error);

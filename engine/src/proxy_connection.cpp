@@ -253,13 +253,8 @@ asio::awaitable<void> ProxyConnection::run() {
   auto onDone = [self](std::exception_ptr error) {
     if (error) self->close();
   };
-  if (settings_.useSplice) {
-    asio::co_spawn(worker_.context, spliceDirection(client_, exit_), onDone);
-    asio::co_spawn(worker_.context, spliceDirection(exit_, client_), onDone);
-  } else {
-    asio::co_spawn(worker_.context, copyDirection(client_, exit_), onDone);
-    asio::co_spawn(worker_.context, copyDirection(exit_, client_), onDone);
-  }
+  asio::co_spawn(worker_.context, relayDirection(client_, exit_), onDone);
+  asio::co_spawn(worker_.context, relayDirection(exit_, client_), onDone);
 }
 
 void ProxyConnection::directionFinished(tcp::socket& to, bool clean) {

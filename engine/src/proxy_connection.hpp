@@ -10,6 +10,7 @@
 
 #include "connection_tracker.hpp"
 #include "line_binding.hpp"
+#include "relay_mode.hpp"
 #include "socks5_codec.hpp"
 #include "worker_pool.hpp"
 
@@ -18,7 +19,7 @@ namespace orvex::engine {
 struct RelaySettings {
   std::chrono::milliseconds handshakeTimeout{15000};
   std::chrono::milliseconds idleTimeout{600000};
-  bool useSplice = true;
+  RelayMode mode = RelayMode::Adaptive;
 };
 
 // One local client: SOCKS5 toward the client (no authentication), SOCKS5 with
@@ -46,8 +47,10 @@ class ProxyConnection : public std::enable_shared_from_this<ProxyConnection> {
   asio::awaitable<void> refuse(ReplyCode code);
   // False when the wait failed or the connection closed meanwhile.
   asio::awaitable<bool> waitFor(asio::ip::tcp::socket& socket, asio::ip::tcp::socket::wait_type what);
-  asio::awaitable<void> spliceDirection(asio::ip::tcp::socket& from, asio::ip::tcp::socket& to);
-  asio::awaitable<void> copyDirection(asio::ip::tcp::socket& from, asio::ip::tcp::socket& to);
+  asio::awaitable<void> relayDirection(asio::ip::tcp::socket& from, asio::ip::tcp::socket& to);
+  // False when the receiver failed or the connection closed meanwhile.
+  asio::awaitable<bool> drainPipe(Pipe& pipe, std::size_t& inPipe, asio::ip::tcp::socket& to);
+  asio::awaitable<bool> sendAll(const std::byte* bytes, std::size_t size, asio::ip::tcp::socket& to);
   asio::awaitable<void> watchdog();
   void directionFinished(asio::ip::tcp::socket& to, bool clean);
   void touch() { lastActivity_ = std::chrono::steady_clock::now(); }

@@ -1,7 +1,9 @@
-// The two ways a relayed direction moves bytes once both SOCKS handshakes are
-// done. Both borrow their pipe or buffer only while bytes are in flight, and
-// a direction never reads more while its last chunk is still unsent, which
-// is the backpressure toward a fast sender.
+// How a relayed direction moves bytes once both SOCKS handshakes are done:
+// round after round, one read from the sender and everything read written to
+// the receiver, by splice(2) through a pipe or by recv/send through a buffer
+// (the relay mode picks per round). A direction borrows its pipe or buffer
+// only while bytes are in flight and never reads more while its last chunk
+// is unsent, which is the backpressure toward a fast sender.
 //
 // Readiness waits are armed with a re-check of the socket's current state
 // (Asio re-registers the descriptor for a wait), so a wait started while
@@ -40,84 +42,81 @@ asio::awaitable<bool> ProxyConnection::waitFor(tcp::socket& socket, tcp::socket:
   co_return !ec && !closed_;
 }
 
-asio::awaitable<void> ProxyConnection::spliceDirection(tcp::socket& from, tcp::socket& to) {
+asio::awaitable<bool> ProxyConnection::drainPipe(Pipe& pipe, std::size_t& inPipe, tcp::socket& to) {
+  while (inPipe > 0) {
+    const ssize_t m = ::splice(pipe.readEnd, nullptr, to.native_handle(), nullptr, inPipe, kSpliceFlags);
+    const Moved out = classify(m);
+    if (out == Moved::Some) inPipe -= static_cast<std::size_t>(m);
+    if (out == Moved::End || out == Moved::Failed) co_return false;
+    if (inPipe == 0) break;
+    if (out == Moved::WouldBlock && errno == EINTR) continue;
+    if (!co_await waitFor(to, tcp::socket::wait_write)) co_return false;  // short write: the send buffer is full
+  }
+  co_return true;
+}
+
+asio::awaitable<bool> ProxyConnection::sendAll(const std::byte* bytes, std::size_t size, tcp::socket& to) {
+  std::size_t sent = 0;
+  while (sent < size) {
+    const ssize_t m = ::send(to.native_handle(), bytes + sent, size - sent, MSG_NOSIGNAL);
+    const Moved out = classify(m);
+    if (out == Moved::Some) sent += static_cast<std::size_t>(m);
+    if (out == Moved::End || out == Moved::Failed) co_return false;
+    if (sent == size) break;
+    if (out == Moved::WouldBlock && errno == EINTR) continue;
+    if (!co_await waitFor(to, tcp::socket::wait_write)) co_return false;  // short write: the send buffer is full
+  }
+  co_return true;
+}
+
+asio::awaitable<void> ProxyConnection::relayDirection(tcp::socket& from, tcp::socket& to) {
   Pipe pipe;
   std::size_t inPipe = 0;
+  std::unique_ptr<std::byte[]> buffer;
+  auto holdNothing = [&] {  // between rounds, so idle connections keep no pipe or buffer
+    worker_.pipes.release(pipe, true);
+    worker_.buffers.release(std::move(buffer));
+  };
   bool clean = false;
   bool failed = false;
+  bool senderAhead = false;
   unsigned rounds = 0;
-  const std::size_t chunk = worker_.buffers.bufferBytes();
   while (!closed_ && !failed) {
-    if (pipe.readEnd < 0 && !worker_.pipes.acquire(pipe)) break;  // out of descriptors
-    const ssize_t n = ::splice(from.native_handle(), nullptr, pipe.writeEnd, nullptr, chunk, kSpliceFlags);
+    // Without a usable pipe (descriptors or the pipe quota exhausted) the
+    // round copies; nothing is in flight at this point, so switching is free.
+    const bool splice = roundSplices(settings_.mode, senderAhead) && (pipe.readEnd >= 0 || worker_.pipes.acquire(pipe));
+    if (splice) {
+      worker_.buffers.release(std::move(buffer));
+    } else {
+      worker_.pipes.release(pipe, true);
+      if (!buffer) buffer = worker_.buffers.acquire();
+    }
+    const std::size_t chunk = splice ? pipe.capacity : worker_.buffers.bufferBytes();
+    const ssize_t n = splice ? ::splice(from.native_handle(), nullptr, pipe.writeEnd, nullptr, chunk, kSpliceFlags)
+                             : ::recv(from.native_handle(), buffer.get(), chunk, 0);
     const Moved in = classify(n);
     if (in == Moved::End) clean = true;
     if (in == Moved::End || in == Moved::Failed) break;
     if (in == Moved::WouldBlock) {
-      worker_.pipes.release(pipe, true);  // idle: hold no pipe while waiting
+      holdNothing();
+      senderAhead = false;
       if (!co_await waitFor(from, tcp::socket::wait_read)) break;
       continue;
     }
-    inPipe = static_cast<std::size_t>(n);
-    while (inPipe > 0) {
-      const ssize_t m = ::splice(pipe.readEnd, nullptr, to.native_handle(), nullptr, inPipe, kSpliceFlags);
-      const Moved out = classify(m);
-      if (out == Moved::Some) inPipe -= static_cast<std::size_t>(m);
-      if (out == Moved::End || out == Moved::Failed) failed = true;
-      if (failed || inPipe == 0) break;
-      if (out == Moved::WouldBlock && errno == EINTR) continue;
-      if (!co_await waitFor(to, tcp::socket::wait_write)) failed = true;  // short write: the send buffer is full
-    }
+    const auto size = static_cast<std::size_t>(n);
+    inPipe = splice ? size : 0;
+    failed = splice ? !co_await drainPipe(pipe, inPipe, to) : !co_await sendAll(buffer.get(), size, to);
     if (failed) break;
     touch();
-    if (static_cast<std::size_t>(n) < chunk) {  // short read: the socket is most likely empty
-      worker_.pipes.release(pipe, true);
+    senderAhead = size == chunk;
+    if (!senderAhead) {  // short read: the socket is most likely empty
+      holdNothing();
       if (!co_await waitFor(from, tcp::socket::wait_read)) break;
     } else if (++rounds % kRoundsBeforeYield == 0) {
       co_await asio::post(worker_.context, asio::use_awaitable);  // let the loop's other connections run
     }
   }
   worker_.pipes.release(pipe, inPipe == 0);
-  directionFinished(to, clean && !closed_);
-}
-
-asio::awaitable<void> ProxyConnection::copyDirection(tcp::socket& from, tcp::socket& to) {
-  std::unique_ptr<std::byte[]> buffer;
-  bool clean = false;
-  bool failed = false;
-  unsigned rounds = 0;
-  const std::size_t size = worker_.buffers.bufferBytes();
-  while (!closed_ && !failed) {
-    if (!buffer) buffer = worker_.buffers.acquire();
-    const ssize_t n = ::recv(from.native_handle(), buffer.get(), size, 0);
-    const Moved in = classify(n);
-    if (in == Moved::End) clean = true;
-    if (in == Moved::End || in == Moved::Failed) break;
-    if (in == Moved::WouldBlock) {
-      worker_.buffers.release(std::move(buffer));  // idle: hold no buffer while waiting
-      if (!co_await waitFor(from, tcp::socket::wait_read)) break;
-      continue;
-    }
-    std::size_t sent = 0;
-    const auto total = static_cast<std::size_t>(n);
-    while (sent < total) {
-      const ssize_t m = ::send(to.native_handle(), buffer.get() + sent, total - sent, MSG_NOSIGNAL);
-      const Moved out = classify(m);
-      if (out == Moved::Some) sent += static_cast<std::size_t>(m);
-      if (out == Moved::End || out == Moved::Failed) failed = true;
-      if (failed || sent == total) break;
-      if (out == Moved::WouldBlock && errno == EINTR) continue;
-      if (!co_await waitFor(to, tcp::socket::wait_write)) failed = true;  // short write: the send buffer is full
-    }
-    if (failed) break;
-    touch();
-    if (total < size) {  // short read: the socket is empty
-      worker_.buffers.release(std::move(buffer));
-      if (!co_await waitFor(from, tcp::socket::wait_read)) break;
-    } else if (++rounds % kRoundsBeforeYield == 0) {
-      co_await asio::post(worker_.context, asio::use_awaitable);  // let the loop's other connections run
-    }
-  }
   worker_.buffers.release(std::move(buffer));
   directionFinished(to, clean && !closed_);
 }

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <orvex/common/logger.hpp>
+#include <string>
+
 namespace orvex::engine {
 
 PipePool::~PipePool() {
@@ -20,10 +24,22 @@ bool PipePool::acquire(Pipe& pipe) {
   }
   int fds[2];
   if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  // A larger pipe moves more per splice call; pages are only taken while
-  // bytes sit in it. Failure just leaves the default size.
+  // A larger pipe moves more per splice call (fewer system calls per
+  // gigabyte); pages are only taken while bytes sit in it. A refused resize
+  // (pipe-max-size, the user's pipe quota) leaves what the kernel gave.
   (void)::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(pipeBytes_));
-  pipe = {fds[0], fds[1]};
+  const int granted = ::fcntl(fds[1], F_GETPIPE_SZ);
+  if (granted < static_cast<int>(std::min(pipeBytes_, kKernelDefaultBytes))) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (!reportedShortPipe_) {
+      reportedShortPipe_ = true;
+      orvex::Logger::line("[engine] the kernel grants only " + std::to_string(granted) +
+                          "-byte pipes (pipe quota?); relaying through user-space buffers instead");
+    }
+    return false;
+  }
+  pipe = {fds[0], fds[1], static_cast<std::size_t>(granted)};
   return true;
 }
 

@@ -9,6 +9,7 @@ namespace orvex::engine {
 struct Pipe {
   int readEnd = -1;
   int writeEnd = -1;
+  std::size_t capacity = 0;  // what the kernel granted, which can be less than asked
 };
 
 // Per-worker stores of pipes and copy buffers. A relay direction borrows one
@@ -21,15 +22,20 @@ class PipePool {
   PipePool(const PipePool&) = delete;
   PipePool& operator=(const PipePool&) = delete;
 
-  // Nothing when the process is out of descriptors.
+  // Nothing when the process is out of descriptors or the kernel only grants
+  // a stunted pipe (an unprivileged user past the pipe quota gets two pages),
+  // which would take dozens of splice calls per copy-buffer's worth; the
+  // caller then relays through user space instead.
   bool acquire(Pipe& pipe);
   // An empty pipe goes back to the store; one with bytes left is closed.
   void release(Pipe& pipe, bool drained);
 
  private:
   static constexpr std::size_t kKeepFree = 32;
+  static constexpr std::size_t kKernelDefaultBytes = 65536;
   std::size_t pipeBytes_;
   std::vector<Pipe> free_;
+  bool reportedShortPipe_ = false;
 };
 
 class BufferPool {

@@ -4,9 +4,9 @@
 
 namespace orvex::engine {
 
-WorkerPool::WorkerPool(unsigned threads, std::size_t chunkBytes) {
+WorkerPool::WorkerPool(unsigned threads, std::size_t pipeBytes, std::size_t copyBytes) {
   for (unsigned i = 0; i < threads; ++i) {
-    workers_.push_back(std::make_unique<Worker>(chunkBytes));
+    workers_.push_back(std::make_unique<Worker>(pipeBytes, copyBytes));
     guards_.push_back(asio::make_work_guard(workers_.back()->context));
   }
   for (auto& worker : workers_) {

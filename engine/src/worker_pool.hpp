@@ -14,7 +14,7 @@ namespace orvex::engine {
 // One event loop per thread; a connection lives on one loop for its whole
 // life, so its handlers never run concurrently and need no locks.
 struct Worker {
-  explicit Worker(std::size_t chunkBytes) : pipes(chunkBytes), buffers(chunkBytes) {}
+  Worker(std::size_t pipeBytes, std::size_t copyBytes) : pipes(pipeBytes), buffers(copyBytes) {}
   // Pools first: the context is destroyed before them, and the coroutine
   // frames it destroys give their pipes and buffers back on the way out.
   PipePool pipes;
@@ -24,7 +24,7 @@ struct Worker {
 
 class WorkerPool {
  public:
-  WorkerPool(unsigned threads, std::size_t chunkBytes);
+  WorkerPool(unsigned threads, std::size_t pipeBytes, std::size_t copyBytes);
   ~WorkerPool();  // stops and joins
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

@@ -1,6 +1,7 @@
 // Traffic through bound ports: targets of every address type, bulk data with
 // half-close, rebinding and freeing, faults of clients and exits. Each case
-// runs with splice and with user-space copies.
+// runs in every relay mode: adaptive (switching between the two per round),
+// splice only and copy only.
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -16,12 +17,13 @@ namespace {
 const std::uint16_t kPortA = testPort(11);
 const std::uint16_t kPortB = testPort(12);
 
-class RelayTest : public EngineTest, public ::testing::WithParamInterface<bool> {
+class RelayTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    setenv("ORVEX_ENGINE_SPLICE", GetParam() ? "1" : "0", 1);
+    setenv("ORVEX_ENGINE_RELAY", GetParam(), 1);
     startEngine();
+    unsetenv("ORVEX_ENGINE_RELAY");
     ASSERT_EQ(setPortSession(kPortA, kLineA).value("code", -1), 0);
   }
 };
@@ -219,8 +221,8 @@ TEST_P(RelayTest, ManyConcurrentConnections) {
   for (int& fd : fds) closeFd(fd);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpliceAndCopy, RelayTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "splice" : "copy"; });
+INSTANTIATE_TEST_SUITE_P(RelayModes, RelayTest, ::testing::Values("adaptive", "splice", "copy"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(EngineTest, IdleConnectionsAreClosed) {
   setenv("ORVEX_ENGINE_IDLE_TIMEOUT_MS", "800", 1);
