@@ -107,18 +107,17 @@ start python3 "$ROOT/bench/engine/fake_service.py" $SERVICE $UPSTREAM $IDLE_UPST
 for port in $IPERF $ECHO $UPSTREAM $IDLE_UPSTREAM $DANTE $MICRO $HAPROXY $SERVICE; do
   wait_port $port || { echo "engine bench: nothing listens on port $port"; exit 0; }
 done
-ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
-  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
-  --control-port $CONTROL >/dev/null 2>&1 & PIDS+=($!)
+start_engine() {  # control-port relay-mode
+  ORVEX_ENGINE_RELAY=$2 ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
+    ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
+    --control-port "$1" >/dev/null 2>&1 & PIDS+=($!)
+}
+start_engine $CONTROL adaptive
 ENGINE_PID=$!
 # The same engine held to one relay mode: user-space copies only, splice(2) only.
-ORVEX_ENGINE_RELAY=copy ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
-  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
-  --control-port $COPY_CONTROL >/dev/null 2>&1 & PIDS+=($!)
+start_engine $COPY_CONTROL copy
 COPY_PID=$!
-ORVEX_ENGINE_RELAY=splice ORVEX_SETTINGS_FILE=/nonexistent ORVEX_SERVICE_API_URL=http://127.0.0.1:$SERVICE \
-  ORVEX_RESOURCE_API_URL=http://127.0.0.1:$SERVICE "$HOST" --user bench --lan 127.0.0.1 \
-  --control-port $SPLICE_CONTROL >/dev/null 2>&1 & PIDS+=($!)
+start_engine $SPLICE_CONTROL splice
 SPLICE_PID=$!
 wait_port $CONTROL && wait_port $COPY_CONTROL && wait_port $SPLICE_CONTROL ||
   { echo "engine bench: engine control API did not start"; exit 0; }
