@@ -84,16 +84,16 @@ asio::awaitable<void> ProxyConnection::relayDirection(tcp::socket& from, tcp::so
   while (!closed_ && !failed) {
     // Without a usable pipe (descriptors or the pipe quota exhausted) the
     // round copies; nothing is in flight at this point, so switching is free.
-    const bool splice = roundSplices(settings_.mode, senderAhead) && (pipe.readEnd >= 0 || worker_.pipes.acquire(pipe));
-    if (splice) {
+    const bool splicing = roundSplices(settings_.mode, senderAhead) && (pipe.readEnd >= 0 || worker_.pipes.acquire(pipe));
+    if (splicing) {
       worker_.buffers.release(std::move(buffer));
     } else {
       worker_.pipes.release(pipe, true);
       if (!buffer) buffer = worker_.buffers.acquire();
     }
-    const std::size_t chunk = splice ? pipe.capacity : worker_.buffers.bufferBytes();
-    const ssize_t n = splice ? ::splice(from.native_handle(), nullptr, pipe.writeEnd, nullptr, chunk, kSpliceFlags)
-                             : ::recv(from.native_handle(), buffer.get(), chunk, 0);
+    const std::size_t chunk = splicing ? pipe.capacity : worker_.buffers.bufferBytes();
+    const ssize_t n = splicing ? ::splice(from.native_handle(), nullptr, pipe.writeEnd, nullptr, chunk, kSpliceFlags)
+                               : ::recv(from.native_handle(), buffer.get(), chunk, 0);
     const Moved in = classify(n);
     if (in == Moved::End) clean = true;
     if (in == Moved::End || in == Moved::Failed) break;
@@ -104,8 +104,8 @@ asio::awaitable<void> ProxyConnection::relayDirection(tcp::socket& from, tcp::so
       continue;
     }
     const auto size = static_cast<std::size_t>(n);
-    inPipe = splice ? size : 0;
-    failed = splice ? !co_await drainPipe(pipe, inPipe, to) : !co_await sendAll(buffer.get(), size, to);
+    inPipe = splicing ? size : 0;
+    failed = splicing ? !co_await drainPipe(pipe, inPipe, to) : !co_await sendAll(buffer.get(), size, to);
     if (failed) break;
     touch();
     senderAhead = size == chunk;
