@@ -50,13 +50,17 @@ ScriptedServer::ScriptedServer(Transport transport, const TestPki* pki) {
 
 ScriptedServer::~ScriptedServer() {
   if (context_ != nullptr) {
+    // Our own reference: the quit lets the server thread drop its reference
+    // while invoke is still releasing its idle source, which locks the context.
+    GMainContext* mainContext = g_main_context_ref(context_->mainContext);
     g_main_context_invoke(
-        context_->mainContext,
+        mainContext,
         +[](gpointer loop) -> gboolean {
           g_main_loop_quit(static_cast<GMainLoop*>(loop));
           return G_SOURCE_REMOVE;
         },
         context_->loop);
+    g_main_context_unref(mainContext);
   }
   if (thread_.joinable()) thread_.join();
 }
