@@ -11,7 +11,7 @@ HomePage::HomePage(AppContext& context, std::shared_ptr<HomePageController> cont
       controller_(std::move(controller)),
       topBar_(*controller_),
       mainView_(context, *controller_),
-      portForwardList_(controller_->showPortForwardList, "portForwardListOverlay", "Port Forward List"),
+      portForwardList_(*controller_, "portForwardListOverlay"),
       personalCenter_(*controller_),
       updateView_(controller_->showUpdateView, "updateViewOverlay", "Time to update"),
       activePopup_(controller_->showActivePopup, "activePopupOverlay", "Promotion"),

@@ -167,6 +167,13 @@ class HomePageController : public BaseGetController, public sigc::trackable {
   void freeAllPort();
   void copyAll(std::function<void(const std::string&)> toClipboard);
 
+  // ---- Port forward list window (port_forward_list_actions.cpp)
+  // What every "Port Forward List" button does: opens the window when the
+  // store says the user is signed in, the login page otherwise.
+  void showPortForwardListView();
+  // One row's proxy address, deviceIp + ":" + port, to the clipboard.
+  void copyPortAddress(const std::string& port, std::function<void(const std::string&)> toClipboard);
+
   // ---- Navigation (navigation.cpp)
   void clickLeftButton(int index);
   void closeAllPopupView();

@@ -12,6 +12,7 @@
 
 #include "orvex/controller/home_page_controller.hpp"
 #include "orvex/views/app_context.hpp"
+#include "orvex/views/home_port_forward_list_view.hpp"
 #include "orvex/views/login_page.hpp"
 #include "orvex/views/overlay_placeholder.hpp"
 #include "orvex/views/personal_center_view.hpp"
@@ -30,7 +31,7 @@ class HomePage : public Gtk::Overlay {
   TopBar& topBar() { return topBar_; }
   VuvudOzeziView& mainView() { return mainView_; }
   PersonalCenterView& personalCenter() { return personalCenter_; }
-  OverlayPlaceholder& portForwardListOverlay() { return portForwardList_; }
+  HomePortForwardListView& portForwardListOverlay() { return portForwardList_; }
   OverlayPlaceholder& updateViewOverlay() { return updateView_; }
   OverlayPlaceholder& activePopupOverlay() { return activePopup_; }
   LoginPage& loginPage() { return loginPage_; }
@@ -47,7 +48,7 @@ class HomePage : public Gtk::Overlay {
   TopBar topBar_;
   Gtk::Box topDivider_;
   VuvudOzeziView mainView_;
-  OverlayPlaceholder portForwardList_;
+  HomePortForwardListView portForwardList_;
   PersonalCenterView personalCenter_;
   OverlayPlaceholder updateView_;
   OverlayPlaceholder activePopup_;
