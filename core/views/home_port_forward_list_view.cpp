@@ -88,8 +88,11 @@ HomePortForwardListView::HomePortForwardListView(HomePageController& controller,
 
   show_all();
   set_no_show_all(true);
-  bindObservable(controller_.showPortForwardList, *this,
-                 [this] { set_visible(controller_.showPortForwardList.get()); });
+  bindObservable(controller_.showPortForwardList, *this, [this] {
+    const bool shown = controller_.showPortForwardList.get();
+    set_visible(shown);
+    if (shown && rowsStale_) redrawRows();
+  });
   bindObservable(controller_.portForwardList, *this, [this] { redrawRows(); });
   bindObservable(controller_.deviceIp, *this, [this] { redrawRows(); });
   // Row texts ("Free", "Used", the links) follow the interface language.
@@ -158,6 +161,14 @@ void HomePortForwardListView::buildFooter() {
 }
 
 void HomePortForwardListView::redrawRows() {
+  // A table of up to 500 ports is thousands of widgets: build them when the
+  // window is first shown, not with the main window, and catch up on
+  // changes made while it was closed when it opens again.
+  if (!controller_.showPortForwardList.get()) {
+    rowsStale_ = true;
+    return;
+  }
+  rowsStale_ = false;
   const auto& table = controller_.portForwardList.get();
   while (rows_.size() > table.size()) {
     list_.remove(*rows_.back());

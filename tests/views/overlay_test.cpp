@@ -57,8 +57,9 @@ TEST_F(OverlayTest, BackgroundClickClosesDropDownsButNotTheOtherOverlays) {
   controller_->showActivePopup.set(true);
   pumpFor();
 
-  // The page title is a plain label: no control takes the press.
-  clickAt(*findByName(page, "ispProxyPageTitle"));
+  // The window's bottom-left corner: no control takes the press there, with
+  // or without the port forward list's dimmed backdrop over the page.
+  clickAt(page, 5, page.get_allocated_height() - 5);
   EXPECT_FALSE(controller_->showUserMenu.get());
   EXPECT_FALSE(search.showCountrySearch.get());
   EXPECT_FALSE(isShowing(page.personalCenter()));

@@ -265,6 +265,27 @@ TEST_F(PortForwardListTest, RowsFollowThePortTableAndTheLanAddressLive) {
   EXPECT_EQ(rowFor("30002").localIpCell().get_text(), "10.231.0.2");
 }
 
+TEST_F(PortForwardListTest, ChangesMadeWhileClosedShowOnOpening) {
+  auto& list = openWindow();
+  clickAt(list.closeButton());
+  ASSERT_FALSE(isShowing(list));
+
+  bind({{"30001", "203.0.113.9", "Lima"}});
+  controller_->deviceIp.set("10.231.0.2");
+  TranslationMgr::instance().setLocale("vi", "");
+  pumpFor();
+  showPortForwardListWindow(frame().context(), *controller_);
+  pumpFor();
+  ASSERT_TRUE(isShowing(list));
+  EXPECT_EQ(rowFor("30001").stateCell().get_text(), tr("Used"));
+  EXPECT_EQ(rowFor("30001").bindIpCell().get_text(), "203.0.113.9");
+  EXPECT_EQ(rowFor("30000").localIpCell().get_text(), "10.231.0.2");
+  EXPECT_EQ(rowFor("30000").stateCell().get_text(), tr("Free"));
+  EXPECT_NE(tr("Free"), "Free") << "the language switch is not observable with this locale";
+  EXPECT_TRUE(isShowing(rowFor("30001").freeLink()));
+  TranslationMgr::instance().setLocale("en", "");
+}
+
 TEST_F(PortForwardListTest, FreeLinkFreesOnlyItsPortOnTheEngine) {
   engineAnswers("/api/del_port_session", {{"code", 0}});
   auto& list = openWindow();
@@ -393,6 +414,10 @@ TEST_F(PortForwardListTest, OnlyTheCloseMarkClosesTheWindowAndNothingBeneathTake
   // The dimmed backdrop: a click no control takes, so the drop-down closes;
   // the navigation beneath it is not reached and the window stays.
   clickAt(home().mainView().leftView().settingEntry());
+  EXPECT_FALSE(controller_->showUserMenu.get());
+  controller_->showUserMenu.set(true);
+  pumpFor();
+  clickAt(home(), 5, home().get_allocated_height() - 5);
   EXPECT_EQ(controller_->leftNavigationViewModel.selectedIndex.get(), 1) << "the click went through the backdrop";
   EXPECT_FALSE(controller_->showUserMenu.get());
   EXPECT_TRUE(controller_->showPortForwardList.get());
@@ -403,6 +428,11 @@ TEST_F(PortForwardListTest, OnlyTheCloseMarkClosesTheWindowAndNothingBeneathTake
   EXPECT_FALSE(isShowing(list));
   clickAt(home().mainView().leftView().settingEntry());
   EXPECT_EQ(controller_->leftNavigationViewModel.selectedIndex.get(), 2);
+  // Without the backdrop the same corner press reaches the page's background.
+  controller_->showUserMenu.set(true);
+  pumpFor();
+  clickAt(home(), 5, home().get_allocated_height() - 5);
+  EXPECT_FALSE(controller_->showUserMenu.get());
 }
 
 TEST_F(PortForwardListTest, AWholeRangeOfPortsScrollsInsideThePanel) {

@@ -5,7 +5,8 @@
 //
 // Header (logo, "Port Forward List", close mark), column titles, one row per
 // row of portForwardList in table order (redrawn whenever the list or the
-// LAN address changes), and the footer's "Free All" and "Copy All". Every
+// LAN address changes while shown, and on opening after changes made while
+// closed), and the footer's "Free All" and "Copy All". Every
 // action is a controller operation; the view only puts texts on the
 // clipboard that the controller hands it.
 #include <gtkmm/box.h>
@@ -66,6 +67,7 @@ class HomePortForwardListView : public Gtk::EventBox {
   Gtk::ScrolledWindow scroller_;
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL};
   std::vector<std::unique_ptr<PortForwardRow>> rows_;
+  bool rowsStale_ = true;  // the table or the language changed while closed
   Gtk::Box footer_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Button freeAll_;
   Gtk::Button copyAll_;
