@@ -18,11 +18,11 @@ constexpr const char* kStyleSheet = R"css(
 .orvex-ports-panel { background-color: #FFFFFF; border-radius: 10px; box-shadow: 0 4px 18px rgba(0, 0, 0, 0.25); }
 .orvex-ports-title { font-size: 16px; font-weight: 600; color: #1F2D3D; }
 .orvex-ports-titles { background-color: #F5F8FD; border-radius: 6px; }
-.orvex-ports-titles label { color: #6B7A90; font-size: 13px; font-weight: 600; }
+.orvex-ports-titles label { color: #6B7A90; font-size: 13px; font-weight: 600; padding-right: 8px; }
 .orvex-ports-titles, .orvex-ports-row { padding: 0 10px; }
 .orvex-ports-row { border-bottom: 1px solid #EEF1F5; }
 .orvex-ports-row button.orvex-flat-button { padding: 0; }
-.orvex-ports-cell { color: #2D2D2D; font-size: 13px; }
+.orvex-ports-cell { color: #2D2D2D; font-size: 13px; padding-right: 8px; }
 .orvex-ports-cell.used { color: #2E9E5B; }
 .orvex-ports-cell.free { color: #8C96A5; }
 .orvex-ports-secondary { background: #FFFFFF; color: #2F7CF6; border: 1px solid #2F7CF6; border-radius: 6px; box-shadow: none; min-height: 30px; min-width: 96px; }

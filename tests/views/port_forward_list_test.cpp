@@ -448,6 +448,8 @@ TEST_F(PortForwardListTest, AWholeRangeOfPortsScrollsInsideThePanel) {
   EXPECT_GT(list.scroller().get_vadjustment()->get_upper(), 500.0 * 30 - 1);
   EXPECT_TRUE(isShowing(list.freeAllButton()));
   EXPECT_TRUE(isShowing(list.copyAllButton()));
+  bind({{"30001", "203.0.113.7", "Berlin"}, {"30004", "203.0.113.8", "Sao Paulo"}});
+  screenshot("many-rows");
 }
 
 }  // namespace
