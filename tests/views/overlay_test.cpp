@@ -57,8 +57,8 @@ TEST_F(OverlayTest, BackgroundClickClosesDropDownsButNotTheOtherOverlays) {
   controller_->showActivePopup.set(true);
   pumpFor();
 
-  // The page title is a plain label: no control takes the press.
-  clickAt(*findByName(page, "ispProxyPageTitle"));
+  // The bottom bar's address is a plain label: no control takes the press.
+  clickAt(*findByName(page, "ispLocalIpLabel"));
   EXPECT_FALSE(controller_->showUserMenu.get());
   EXPECT_FALSE(search.showCountrySearch.get());
   EXPECT_FALSE(isShowing(page.personalCenter()));
