@@ -73,6 +73,8 @@ DropDownField::DropDownField(HomePageController& controller, IspFilterField fiel
   set_name(widgetName + "Box");
   set_size_request(filterItemWidth, filterItemHeight);
   entry_.set_name(widgetName);
+  // The field is as wide as the bar's grid, not as its default text width.
+  entry_.set_width_chars(1);
   entry_.get_style_context()->add_class("orvex-filter-field");
   entry_.get_style_context()->add_class("with-arrow");
   add(entry_);
@@ -175,6 +177,7 @@ DropDownField& IspFilterBar::dropDownField(IspFilterField field) {
 
 void IspFilterBar::setUpEntry(Gtk::Entry& entry, const char* widgetName, const char* hintKey) {
   entry.set_name(widgetName);
+  entry.set_width_chars(1);
   entry.set_size_request(filterItemWidth, filterItemHeight);
   entry.get_style_context()->add_class("orvex-filter-field");
   texts_.placeholder(entry, hintKey);

@@ -25,11 +25,15 @@ ListTypeTab::ListTypeTab(Observable<TabLook>& look, const char* widgetName) {
   set_relief(Gtk::RELIEF_NONE);
   get_style_context()->add_class("orvex-list-tab");
   label_.set_name(std::string(widgetName) + "Label");
-  label_.set_vexpand(true);
+  // The bar's height comes from the bar; an expanding label would make
+  // the whole page column give the bar its spare height.
+  set_size_request(-1, IspListTypeBar::kHeight);
+  label_.set_valign(Gtk::ALIGN_CENTER);
   underline_.set_name(std::string(widgetName) + "Underline");
   underline_.set_size_request(-1, 2);
   underline_.get_style_context()->add_provider(underlineColour_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   column_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  column_.set_vexpand(false);
   column_.pack_start(underline_, Gtk::PACK_SHRINK);
   add(column_);
   bindObservable(look, *this, [this, &look] { applyLook(look.get()); });

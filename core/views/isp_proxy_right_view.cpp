@@ -26,7 +26,7 @@ constexpr const char* kIspStyle = R"css(
 .orvex-search-dropdown treeview { background-color: #FFFFFF; color: #43556B; font-size: 13px; }
 .orvex-search-dropdown treeview:selected { background-color: #FFFFFF; color: #2F7CF6; }
 .orvex-list-header { background-color: #F5F7FA; }
-.orvex-list-title { color: #43556B; font-size: 12px; font-weight: 600; }
+.orvex-list-title { color: #2D3A4B; font-size: 12px; }
 .orvex-list-row { background-color: #FBFCFD; border-bottom: 1px solid #EEF1F5; }
 .orvex-list-row.hoverable:hover { background-color: #EAF2FE; }
 .orvex-list-cell { color: #2D2D2D; font-size: 12px; }
@@ -35,6 +35,7 @@ constexpr const char* kIspStyle = R"css(
 .orvex-isp-bottom { background-color: #FFFFFF; padding: 8px 0; }
 .orvex-isp-bottom label { font-size: 12px; color: #43556B; }
 .orvex-isp-bottom .orvex-primary-button { min-height: 26px; padding: 0 14px; }
+.orvex-isp-bottom .orvex-primary-button label { color: #FFFFFF; }
 .orvex-bordered-button { background: none; border: 1px solid #2F7CF6; border-radius: 4px; box-shadow: none; min-height: 24px; }
 .orvex-bordered-button label { color: #2F7CF6; font-size: 12px; }
 )css";

@@ -26,12 +26,14 @@ void sizeCell(Gtk::Box& cell, const ListColumn& column) {
 }  // namespace
 
 SortHeaderCell::SortHeaderCell(const ListColumn& column, const std::string& widgetName, TranslatedTexts& texts,
-                               ColumnSortFlags* flags, std::function<void()> clicked) {
+                               ColumnSortFlags* flags, std::function<void()> clicked)
+    : width_(column.width == kRestOfRow ? 1 : column.width) {
   set_name(widgetName);
   set_visible_window(false);
   get_accessible()->set_role(Atk::ROLE_TABLE_COLUMN_HEADER);
   title_.set_name(widgetName + "Title");
   title_.get_style_context()->add_class("orvex-list-title");
+  title_.set_ellipsize(Pango::ELLIPSIZE_END);
   texts.label(title_, column.titleKey);
   content_.set_margin_start(column.centred ? 4 : 16);
   if (column.centred) {
@@ -68,6 +70,11 @@ SortHeaderCell::SortHeaderCell(const ListColumn& column, const std::string& widg
     bindObservable(flags->hovered, *this, redraw);
   }
   add(content_);
+}
+
+void SortHeaderCell::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = width_;
+  natural = width_;
 }
 
 void SortHeaderCell::redrawArrows(const ColumnSortFlags& flags) {

@@ -131,6 +131,10 @@ TEST_F(IspBottomBar, PageRendersEveryTabWithRows) {
   }
   controller_->favoriteList.set(favorites);
   controller_->deviceIp.set("10.231.0.2");
+  controller_->homeSearchViewModel.applyLocationCaches(decodeLocationCaches(
+      {R"([{"code":"US","name":"United States"},{"code":"GB","name":"United Kingdom"},
+           {"code":"DE","name":"Germany"},{"code":"JP","name":"Japan"}])",
+       "", ""}));
 
   const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
   const std::vector<std::pair<int, std::string>> tabs{{1, "proxy"}, {2, "today"}, {3, "favorite"}};

@@ -28,9 +28,15 @@ class SortHeaderCell : public Gtk::EventBox {
   Gtk::Image& upArrow() { return up_; }
   Gtk::Image& downArrow() { return down_; }
 
+ protected:
+  // Exactly the column's width, however long the translated title: the
+  // rows below are laid out by the same table.
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+
  private:
   void redrawArrows(const ColumnSortFlags& flags);
 
+  int width_;
   Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Label title_;
   Gtk::Box arrows_{Gtk::ORIENTATION_VERTICAL, 0};
