@@ -51,10 +51,13 @@ IspProxyBottomView::IspProxyBottomView(HomePageController& controller, std::stri
     minutes_.set_sensitive(on);
   });
 
+  localIpTitle_.set_name("ispLocalIpTitle");
+  texts_.label(localIpTitle_, "Local IP: ");
   localIp_.set_name("ispLocalIpLabel");
-  texts_.custom([this] { localIp_.set_text(tr("Local IP: ") + controller_.localIp.get()); });
-  bindObservable(controller.localIp, *this, [this] { localIp_.set_text(tr("Local IP: ") + controller_.localIp.get()); });
-  addPart(localIp_);
+  bindObservable(controller.localIp, *this, [this] { localIp_.set_text(controller_.localIp.get()); });
+  localIpPart_.pack_start(localIpTitle_, Gtk::PACK_SHRINK);
+  localIpPart_.pack_start(localIp_, Gtk::PACK_SHRINK);
+  addPart(localIpPart_);
 
   check_.set_name("ispCheckButton");
   check_.get_style_context()->add_class("orvex-primary-button");
@@ -62,9 +65,10 @@ IspProxyBottomView::IspProxyBottomView(HomePageController& controller, std::stri
   check_.signal_clicked().connect([this] { controller_.checkIp(true); });
   addPart(check_);
 
+  lanTitle_.set_name("ispLanTitle");
+  texts_.label(lanTitle_, "LAN: ");
   lan_.set_name("ispLanLabel");
-  texts_.custom([this] { lan_.set_text(tr("LAN: ") + controller_.deviceIp.get()); });
-  bindObservable(controller.deviceIp, *this, [this] { lan_.set_text(tr("LAN: ") + controller_.deviceIp.get()); });
+  bindObservable(controller.deviceIp, *this, [this] { lan_.set_text(controller_.deviceIp.get()); });
   lanHelp_.set_name("ispLanHelp");
   lanHelp_.set_visible_window(false);
   lanHelp_.get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
@@ -76,17 +80,21 @@ IspProxyBottomView::IspProxyBottomView(HomePageController& controller, std::stri
     controller_.toast(ToastKind::Info, "Other devices in the local network can use this IP address for network proxy");
     return true;
   });
+  lanPart_.pack_start(lanTitle_, Gtk::PACK_SHRINK);
   lanPart_.pack_start(lan_, Gtk::PACK_SHRINK);
   lanPart_.pack_start(lanHelp_, Gtk::PACK_SHRINK);
   addPart(lanPart_);
 
+  countTitle_.set_name("ispCountTitle");
+  texts_.label(countTitle_, "Number: ");
   count_.set_name("ispCountLabel");
-  texts_.custom([this] { redrawCount(); });
   bindObservable(controller.ispProxyTabIndex, *this, [this] { redrawCount(); });
   bindObservable(controller.lineList, *this, [this] { redrawCount(); });
   bindObservable(controller.todayList, *this, [this] { redrawCount(); });
   bindObservable(controller.favoriteList, *this, [this] { redrawCount(); });
-  addPart(count_);
+  countPart_.pack_start(countTitle_, Gtk::PACK_SHRINK);
+  countPart_.pack_start(count_, Gtk::PACK_SHRINK);
+  addPart(countPart_);
 
   countryCode_.set_name("ispCountryCodeButton");
   countryCode_.get_style_context()->add_class("orvex-bordered-button");
@@ -108,7 +116,7 @@ void IspProxyBottomView::addPart(Gtk::Widget& part) {
 
 void IspProxyBottomView::redrawCount() {
   const auto count = ispTabEntryCount(controller_);
-  count_.set_text(tr("Number: ") + (count ? std::to_string(*count) : std::string()));
+  count_.set_text(count ? std::to_string(*count) : std::string());
 }
 
 }  // namespace orvex

@@ -75,10 +75,13 @@ TEST_F(IspBottomBar, AddressesCheckLanHintAndCountryCodes) {
   auto& bottom = buildIspPage().bottomBar();
   answer("/api/check_ip", ok(json{{"ip", "192.0.2.44"}}));
   controller_->deviceIp.set("10.231.0.2");
-  EXPECT_EQ(bottom.lanLabel().get_text(), "LAN: 10.231.0.2");
+  EXPECT_EQ(bottom.lanTitle().get_text(), "LAN: ");
+  EXPECT_EQ(bottom.lanLabel().get_text(), "10.231.0.2");
+  EXPECT_EQ(bottom.localIpTitle().get_text(), "Local IP: ");
+  EXPECT_EQ(bottom.localIpLabel().get_text(), "----");
 
   clickAt(bottom.checkButton());
-  ASSERT_TRUE(runUntil([&] { return bottom.localIpLabel().get_text() == "Local IP: 192.0.2.44"; }));
+  ASSERT_TRUE(runUntil([&] { return bottom.localIpLabel().get_text() == "192.0.2.44"; }));
   EXPECT_TRUE(hasToast(ToastKind::Success, "The local IP address is refreshed successfully"));
 
   clickAt(bottom.lanHelp());

@@ -72,13 +72,14 @@ TEST_F(IspFrame, NumberFollowsTheTab) {
   controller_->todayList.set(std::vector<TodayListModel>(3));
   controller_->favoriteList.set(std::vector<FavoriteListModel>(1));
   pumpFor();
-  const std::vector<std::pair<int, std::string>> cases{{1, "Number: 5"}, {2, "Number: 3"}, {3, "Number: 1"}};
+  EXPECT_EQ(page.bottomBar().countTitle().get_text(), "Number: ");
+  const std::vector<std::pair<int, std::string>> cases{{1, "5"}, {2, "3"}, {3, "1"}};
   for (const auto& [tab, shown] : cases) {
     clickAt(page.listTypeBar().tab(tab));
     EXPECT_EQ(page.bottomBar().countLabel().get_text(), shown);
   }
   controller_->ispProxyTabIndex.set(9);
-  EXPECT_EQ(page.bottomBar().countLabel().get_text(), "Number: ");
+  EXPECT_EQ(page.bottomBar().countLabel().get_text(), "");
 }
 
 }  // namespace

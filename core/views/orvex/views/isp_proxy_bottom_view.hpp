@@ -23,10 +23,14 @@ class IspProxyBottomView : public Gtk::Box {
   Gtk::Button& refreshButton() { return refresh_; }
   Gtk::CheckButton& autoRefreshBox() { return autoRefresh_; }
   RuleEntry& minutesField() { return minutes_; }
+  // Each address and the count: a translated title, then the value.
+  Gtk::Label& localIpTitle() { return localIpTitle_; }
   Gtk::Label& localIpLabel() { return localIp_; }
   Gtk::Button& checkButton() { return check_; }
+  Gtk::Label& lanTitle() { return lanTitle_; }
   Gtk::Label& lanLabel() { return lan_; }
   Gtk::EventBox& lanHelp() { return lanHelp_; }
+  Gtk::Label& countTitle() { return countTitle_; }
   Gtk::Label& countLabel() { return count_; }
   Gtk::Button& countryCodeButton() { return countryCode_; }
 
@@ -43,12 +47,17 @@ class IspProxyBottomView : public Gtk::Box {
   Gtk::Label autoRefreshLabel_;
   RuleEntry minutes_;
   Gtk::Label minutesUnit_;
+  Gtk::Box localIpPart_{Gtk::ORIENTATION_HORIZONTAL, 0};
+  Gtk::Label localIpTitle_;
   Gtk::Label localIp_;
   Gtk::Button check_;
   Gtk::Box lanPart_{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Label lanTitle_;
   Gtk::Label lan_;
   Gtk::EventBox lanHelp_;
   Gtk::Image lanHelpImage_;
+  Gtk::Box countPart_{Gtk::ORIENTATION_HORIZONTAL, 0};
+  Gtk::Label countTitle_;
   Gtk::Label count_;
   Gtk::Button countryCode_;
   bool showingSetting_ = false;
