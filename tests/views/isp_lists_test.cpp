@@ -131,9 +131,24 @@ TEST_F(IspLists, TodayRowsShowTimeUsableAndOnlineAndExpiredRowsOnlyComplain) {
   clickAt(*list.rows()[0], -1, -1, 3);
   EXPECT_EQ(menuEntries(page.ipMenu().shownMenu()),
             (std::vector<std::string>{"Forward Port To Proxy", "Add To Favorites List"}));
+  // The chosen port and the favourite go to the controller with the row's line.
+  engineAnswers("/api/set_port_session", {{"code", 0}, {"msg", "ok"}});
+  answer("/api/add_collect_ip", ok(nullptr));
+  ASSERT_FALSE(controller_->portForwardList.get().empty());
+  const std::string port = controller_->portForwardList.get().front().port;
+  findAs<Gtk::MenuItem>(*page.ipMenu().shownPortMenu(), "ipMenuPort" + port).activate();
+  ASSERT_TRUE(waitForRequests("/api/set_port_session", 1));
+  EXPECT_EQ(field(requestsTo("/api/set_port_session").front(), "port"), port);
+  findAs<Gtk::MenuItem>(*page.ipMenu().shownMenu(), "ipMenuAddToFavorites").activate();
+  ASSERT_TRUE(waitForRequests("/api/add_collect_ip", 1));
+  EXPECT_EQ(field(requestsTo("/api/add_collect_ip").front(), "ip"), "203.0.113.7");
   page.ipMenu().shownMenu()->popdown();
+  pumpFor();
 
-  // Usable smallest first: the False row first.
+  // Usable smallest first: the False row first. (The binding reloaded the
+  // list from the service, which answers with none.)
+  controller_->todayList.set({online, offline});
+  pumpFor();
   clickAt(list.header().cell(8));
   EXPECT_EQ(column(list, 7), (std::vector<std::string>{"False", "True"}));
 }
