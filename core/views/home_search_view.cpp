@@ -34,10 +34,10 @@ HomeSearchView::HomeSearchView(const std::string& widgetName, sigc::signal<void(
   column->set_expand(true);
   rows_.append_column(*column);
   rows_.set_fixed_height_mode(true);
-  rows_.signal_row_activated().connect([picked = std::move(picked)](const Gtk::TreeModel::Path& path,
-                                                                      Gtk::TreeViewColumn*) {
-    if (!path.empty() && picked) picked(static_cast<std::size_t>(path[0]));
-  });
+  rows_.signal_row_activated().connect(
+      [picked = std::move(picked)](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+        if (!path.empty() && picked) picked(static_cast<std::size_t>(path[0]));
+      });
   add(rows_);
 
   listChanged.connect(sigc::track_obj(

@@ -89,9 +89,8 @@ DropDownField::DropDownField(HomePageController& controller, IspFilterField fiel
   arrow_.add(arrowImage_);
   add_overlay(arrow_);
 
-  bindUserEditedText(entry_, textOf(controller.homeSearchViewModel, field), [&controller, field](const std::string& text) {
-    ispFilterFieldEdited(controller, field, text);
-  });
+  bindUserEditedText(entry_, textOf(controller.homeSearchViewModel, field),
+                     [&controller, field](const std::string& text) { ispFilterFieldEdited(controller, field, text); });
   // A click into the field opens its list; the press still places the
   // cursor, and the entry keeps it from closing the list again as a
   // background click would.

@@ -62,8 +62,8 @@ IspListTypeBar::IspListTypeBar(HomePageController& controller) : Gtk::Box(Gtk::O
   get_style_context()->add_class("orvex-list-type-bar");
   for (std::size_t i = 0; i < kTabs.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
-    tabs_[i] = std::make_unique<ListTypeTab>(controller.ispProxyTopNavigationViewModel.tab(index).look,
-                                             kTabs[i].widgetName);
+    tabs_[i] =
+        std::make_unique<ListTypeTab>(controller.ispProxyTopNavigationViewModel.tab(index).look, kTabs[i].widgetName);
     texts_.label(tabs_[i]->label(), kTabs[i].labelKey);
     texts_.accessibleName(*tabs_[i], kTabs[i].labelKey);
     tabs_[i]->signal_clicked().connect([&controller, index] { controller.ispProxyTopNavigationClick(index); });

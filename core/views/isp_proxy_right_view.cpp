@@ -10,7 +10,7 @@ namespace orvex {
 namespace {
 
 constexpr std::array<IspFilterField, 4> kDropDownFields{IspFilterField::country, IspFilterField::state,
-                                                         IspFilterField::city, IspFilterField::isp};
+                                                        IspFilterField::city, IspFilterField::isp};
 constexpr std::array<const char*, 3> kTabNames{"proxyList", "todayList", "favoriteList"};
 constexpr int kPageMargin = 20;
 
@@ -119,10 +119,9 @@ IspProxyRightView::IspProxyRightView(HomePageController& controller, std::string
   for (std::size_t i = 0; i < kDropDownFields.size(); ++i) {
     const IspFilterField field = kDropDownFields[i];
     const std::string name = filterBar_.dropDownField(field).entry().get_name() + "Dropdown";
-    dropDowns_[i] = std::make_unique<HomeSearchView>(name, *lists[i].second, lists[i].first,
-                                                     [&controller, field](std::size_t index) {
-                                                       ispFilterEntryPicked(controller, field, index);
-                                                     });
+    dropDowns_[i] = std::make_unique<HomeSearchView>(
+        name, *lists[i].second, lists[i].first,
+        [&controller, field](std::size_t index) { ispFilterEntryPicked(controller, field, index); });
     add_overlay(*dropDowns_[i]);
     dropDowns_[i]->show_all();
     dropDowns_[i]->set_no_show_all(true);

@@ -81,8 +81,9 @@ void SortHeaderCell::redrawArrows(const ColumnSortFlags& flags) {
   const bool hovered = flags.hovered.get();
   // Up is lit while sorted largest first, down while sorted smallest first.
   showImage(up_, !flags.descending.get() ? "images/up_nor.png" : hovered ? "images/up_blue.png" : "images/up_gray.png");
-  showImage(down_,
-            !flags.ascending.get() ? "images/down_nor.png" : hovered ? "images/down_blue.png" : "images/down_gray.png");
+  showImage(down_, !flags.ascending.get() ? "images/down_nor.png"
+                   : hovered              ? "images/down_blue.png"
+                                          : "images/down_gray.png");
 }
 
 SortHeader::SortHeader(const std::string& widgetName, const ListColumn* columns, std::size_t count,
@@ -139,7 +140,9 @@ Gtk::Label& ListRow::addText(int number, const std::string& text, int inset) {
   return *label;
 }
 
-void ListRow::addWidget(int number, Gtk::Widget& content) { cellBox(number).pack_start(content, Gtk::PACK_EXPAND_WIDGET); }
+void ListRow::addWidget(int number, Gtk::Widget& content) {
+  cellBox(number).pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+}
 
 std::vector<std::string> ListRow::texts() const {
   std::vector<std::string> texts;

@@ -7,15 +7,14 @@
 namespace orvex {
 
 ProxyListView::ProxyListView(HomePageController& controller, IpMenuPopup& menu)
-    : IspListView("proxyList",
-                  std::make_unique<SortHeader>(
-                      "proxyListHeader", columns::proxyListSort.data(), columns::proxyListSort.size(),
-                      [&controller](int k) { return controller.proxyListSortViewModel.column(k); },
-                      [&controller](int k) {
-                        auto* flags = controller.proxyListSortViewModel.column(k);
-                        proxyListSort(controller.proxyListSortViewModel, controller.lineList, k,
-                                      !flags->ascending.get());
-                      })),
+    : IspListView("proxyList", std::make_unique<SortHeader>(
+                                   "proxyListHeader", columns::proxyListSort.data(), columns::proxyListSort.size(),
+                                   [&controller](int k) { return controller.proxyListSortViewModel.column(k); },
+                                   [&controller](int k) {
+                                     auto* flags = controller.proxyListSortViewModel.column(k);
+                                     proxyListSort(controller.proxyListSortViewModel, controller.lineList, k,
+                                                   !flags->ascending.get());
+                                   })),
       controller_(controller),
       menu_(menu) {
   // Dragging the rows down past their top reloads the list quietly.
@@ -30,7 +29,8 @@ void ProxyListView::rebuild() {
   const auto& lines = controller_.lineList.get();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const LineModel& line = lines[i];
-    auto* row = new ListRow("proxyListRow" + std::to_string(i), columns::proxyListSort.data(), columns::proxyListSort.size());
+    auto* row =
+        new ListRow("proxyListRow" + std::to_string(i), columns::proxyListSort.data(), columns::proxyListSort.size());
     row->addText(1, maskProxyIp(line.ip));
     row->addText(2, line.ping.value_or("32"));
     row->addText(3, line.country);

@@ -20,9 +20,15 @@ TEST(IspInputRules, KeptCharactersAndIpCorrection) {
     std::string expected;  // the field afterwards
   };
   const std::vector<Case> cases{
-      {"19", "19"},             {"192", "192"},             {"1921", "192."},
-      {"123456", "12345."},     {"192.168", "192.168"},     {"192.1681", "192.168."},
-      {"192.168.", "192.168."}, {"1.2.3.4.5", "1.2.3.4.5"}, {"999.9999", "999.999."},
+      {"19", "19"},
+      {"192", "192"},
+      {"1921", "192."},
+      {"123456", "12345."},
+      {"192.168", "192.168"},
+      {"192.1681", "192.168."},
+      {"192.168.", "192.168."},
+      {"1.2.3.4.5", "1.2.3.4.5"},
+      {"999.9999", "999.999."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -182,7 +188,8 @@ TEST_F(IspPage, RemarkIsSavedOnceAcceptedAndOnlyWhenNotEmpty) {
   EXPECT_EQ(field(sent, "ip"), "4.4.4.4");
   EXPECT_EQ(field(sent, "remark"), "office");
   EXPECT_EQ(field(sent, "sn"), second.sn);
-  ASSERT_TRUE(runUntil([&] { return controller.favoriteList.get()[1].remark == std::optional<std::string>("office"); }));
+  ASSERT_TRUE(
+      runUntil([&] { return controller.favoriteList.get()[1].remark == std::optional<std::string>("office"); }));
   EXPECT_NE(controller.favoriteList.get()[0].remark, std::optional<std::string>("office"));
 }
 
@@ -237,7 +244,8 @@ TEST_F(IspPage, ManualRefreshAndCountFollowTheTab) {
     std::string path;
     std::size_t count;
   };
-  const std::vector<Case> cases{{1, "/i/get_line_list", 2}, {3, "/api/fetch_collect_ips", 1}, {2, "/api/get_today_info", 0}};
+  const std::vector<Case> cases{
+      {1, "/i/get_line_list", 2}, {3, "/api/fetch_collect_ips", 1}, {2, "/api/get_today_info", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
     controller.ispProxyTopNavigationClick(c.tab);

@@ -1,8 +1,8 @@
 // The ISP bottom bar: manual refresh per tab, the automatic refresh box and
 // its minutes, the addresses with Check and the LAN hint, the country-code
 // link; and screenshots of the page with rows on every tab.
-#include <gtest/gtest.h>
 #include <gdkmm/pixbuf.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +26,8 @@ TEST_F(IspBottomBar, RefreshReloadsTheBalanceAndTheCurrentTabsList) {
     std::string path;
     bool toast;  // "refresh successful"
   };
-  const std::vector<Case> cases{{1, "/i/get_line_list", true}, {2, "/api/get_today_info", true},
-                                {3, "/api/fetch_collect_ips", false}};
+  const std::vector<Case> cases{
+      {1, "/i/get_line_list", true}, {2, "/api/get_today_info", true}, {3, "/api/fetch_collect_ips", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
     clickAt(page.listTypeBar().tab(c.tab));
@@ -85,7 +85,8 @@ TEST_F(IspBottomBar, AddressesCheckLanHintAndCountryCodes) {
   EXPECT_TRUE(hasToast(ToastKind::Success, "The local IP address is refreshed successfully"));
 
   clickAt(bottom.lanHelp());
-  EXPECT_TRUE(hasToast(ToastKind::Info, "Other devices in the local network can use this IP address for network proxy"));
+  EXPECT_TRUE(
+      hasToast(ToastKind::Info, "Other devices in the local network can use this IP address for network proxy"));
 
   std::string site = DeploymentSettings::current().websiteUrl;
   while (!site.empty() && site.back() == '/') site.pop_back();
@@ -134,10 +135,10 @@ TEST_F(IspBottomBar, PageRendersEveryTabWithRows) {
   }
   controller_->favoriteList.set(favorites);
   controller_->deviceIp.set("10.231.0.2");
-  controller_->homeSearchViewModel.applyLocationCaches(decodeLocationCaches(
-      {R"([{"code":"US","name":"United States"},{"code":"GB","name":"United Kingdom"},
+  controller_->homeSearchViewModel.applyLocationCaches(
+      decodeLocationCaches({R"([{"code":"US","name":"United States"},{"code":"GB","name":"United Kingdom"},
            {"code":"DE","name":"Germany"},{"code":"JP","name":"Japan"}])",
-       "", ""}));
+                            "", ""}));
 
   const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
   const std::vector<std::pair<int, std::string>> tabs{{1, "proxy"}, {2, "today"}, {3, "favorite"}};

@@ -33,8 +33,8 @@ TEST_F(IspFilterBarTest, IpRangeFieldsKeepDigitsAndDotsAndTurnAFourthDigitIntoAD
     std::string shown;
   };
   const std::vector<Case> cases{
-      {false, "1921", "192."},       {true, "123456", "12345."},      {false, "12", "12"},
-      {false, "192", "192"},         {false, "192.1681", "192.168."}, {false, "1a2b", "12"},
+      {false, "1921", "192."},        {true, "123456", "12345."},      {false, "12", "12"},
+      {false, "192", "192"},          {false, "192.1681", "192.168."}, {false, "1a2b", "12"},
       {true, "10.0.0.1", "10.0.0.1"}, {false, "9999.9", "999..9"},
   };
   for (RuleEntry* entry : {&bar.startIpEntry(), &bar.endIpEntry()}) {

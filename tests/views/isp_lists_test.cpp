@@ -180,7 +180,8 @@ TEST_F(IspLists, FavouriteRemarksAreSavedWhenTheFieldIsLeft) {
   const auto sent = requestsTo("/api/update_collect_ip").back();
   EXPECT_EQ(field(sent, "ip"), "198.51.100.2");
   EXPECT_EQ(field(sent, "remark"), "office");
-  ASSERT_TRUE(runUntil([&] { return controller_->favoriteList.get()[1].remark == std::optional<std::string>("office"); }));
+  ASSERT_TRUE(
+      runUntil([&] { return controller_->favoriteList.get()[1].remark == std::optional<std::string>("office"); }));
   pumpFor();
   EXPECT_EQ(remarkOf(1).get_text(), "office");  // redrawn from the record
 

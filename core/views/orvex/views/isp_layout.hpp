@@ -6,17 +6,17 @@
 
 namespace orvex {
 
-inline constexpr int filterItemWidth = 172;      // a field, the Search button, a drop-down
-inline constexpr int filterItemHeight = 28;      // a field and the Search button
-inline constexpr int filterItemSpace = 15;       // between fields and between the two rows
-inline constexpr int filterDropdownHeight = 180; // an open drop-down list
+inline constexpr int filterItemWidth = 172;       // a field, the Search button, a drop-down
+inline constexpr int filterItemHeight = 28;       // a field and the Search button
+inline constexpr int filterItemSpace = 15;        // between fields and between the two rows
+inline constexpr int filterDropdownHeight = 180;  // an open drop-down list
 
 inline constexpr int kListRowHeight = 28;
 inline constexpr int kRestOfRow = -1;  // the column takes what the others leave
 
 struct ListColumn {
   const char* titleKey;
-  int width;             // pixels, or kRestOfRow
+  int width;  // pixels, or kRestOfRow
   bool sortable = true;
   bool centred = false;  // title and cells centred, shrunk to fit
 };
