@@ -68,6 +68,8 @@ IspProxyFavoriteListView::IspProxyFavoriteListView(HomePageController& controlle
       controller_(controller),
       menu_(menu) {
   bindObservable(controller.favoriteList, *this, [this] { rebuild(); });
+  // Cells show translated words ("True", "offline", the remark hint).
+  TranslationMgr::instance().localeChanged().connect(sigc::track_obj([this] { rebuild(); }, *this));
 }
 
 void IspProxyFavoriteListView::rebuild() {

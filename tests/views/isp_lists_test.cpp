@@ -5,6 +5,7 @@
 
 #include "isp_page_fixture.hpp"
 #include "orvex/controller/isp_page_actions.hpp"
+#include "orvex/lang/translation_mgr.hpp"
 #include "orvex/views/bindings.hpp"
 
 namespace orvex::testing {
@@ -69,6 +70,17 @@ TEST_F(IspLists, ProxyRowsAreMaskedAndTheHeaderSortsWithLitArrows) {
   EXPECT_EQ(shownImageName(list.header().cell(3).downArrow()), "images/down_blue.png");
   clickAt(list.header().cell(7));
   EXPECT_EQ(column(list, 6).front(), "");
+
+  // Dragging the rows down past their top reloads quietly.
+  answer("/i/get_line_list", ok(json::array({linePayload("192.0.2.1")})));
+  feedback_->events.clear();
+  g_signal_emit_by_name(list.scroller().gobj(), "edge-overshot", GTK_POS_TOP);
+  ASSERT_TRUE(runUntil([&] { return list.rows().size() == 1; }));
+  EXPECT_EQ(rowTexts(list)[0][0], "192.0.***.***");
+  EXPECT_TRUE(feedback_->events.empty());
+  g_signal_emit_by_name(list.scroller().gobj(), "edge-overshot", GTK_POS_BOTTOM);
+  settle();
+  EXPECT_EQ(countRequests("/i/get_line_list"), 1u);
 
   // One row: a header click changes no arrow.
   controller_->proxyListSortViewModel.clearSort();
@@ -143,6 +155,15 @@ TEST_F(IspLists, TodayRowsShowTimeUsableAndOnlineAndExpiredRowsOnlyComplain) {
   ASSERT_TRUE(waitForRequests("/api/add_collect_ip", 1));
   EXPECT_EQ(field(requestsTo("/api/add_collect_ip").front(), "ip"), "203.0.113.7");
   page.ipMenu().shownMenu()->popdown();
+  pumpFor();
+
+  // A language switch redraws the cells' words.
+  controller_->todayList.set({online, offline});
+  TranslationMgr::instance().setLocale("zh", "tw");
+  pumpFor();
+  EXPECT_EQ(rowTexts(list)[1][8], tr("offline"));
+  EXPECT_NE(rowTexts(list)[1][8], "offline");
+  TranslationMgr::instance().setLocale("en", "");
   pumpFor();
 
   // Usable smallest first: the False row first. (The binding reloaded the
