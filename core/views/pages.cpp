@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "orvex/common/deployment_settings.hpp"
+#include "orvex/views/isp_proxy_right_view.hpp"
 #include "orvex/views/translated_texts.hpp"
 
 namespace orvex {
@@ -32,8 +34,8 @@ class TitlePage : public Gtk::Box {
 
 }  // namespace
 
-Gtk::Widget* createIspProxyPage(AppContext&, HomePageController&) {
-  return new TitlePage("ispProxyPage", "Rotating Residential IPs");
+Gtk::Widget* createIspProxyPage(AppContext&, HomePageController& controller) {
+  return new IspProxyRightView(controller, DeploymentSettings::current().websiteUrl);
 }
 
 Gtk::Widget* createSettingPage(AppContext&, HomePageController&) { return new TitlePage("settingPage", "Setting"); }

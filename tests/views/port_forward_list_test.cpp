@@ -4,6 +4,7 @@
 // the scripted engine, the clipboard, and the interface language.
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/clipboard.h>
 
 #include <cstdlib>
@@ -95,7 +96,9 @@ class PortForwardListTest : public ViewsTest {
   }
 };
 
-TEST_F(PortForwardListTest, EntryPointOpensTheWindowOnlyWhenStoredSignedIn) {
+// Through the ISP page's "Port Forward List" button, which calls the same
+// controller operation as the entry point.
+TEST_F(PortForwardListTest, PageButtonOpensTheWindowOnlyWhenStoredSignedIn) {
   struct Case {
     const char* name;
     std::optional<bool> storedFlag;
@@ -111,7 +114,7 @@ TEST_F(PortForwardListTest, EntryPointOpensTheWindowOnlyWhenStoredSignedIn) {
     frame().context().dialogs.close();
     pumpFor();
 
-    showPortForwardListWindow(frame().context(), *controller_);
+    clickAt(findAs<Gtk::Button>(home(), "portForwardListButton"));
     pumpFor();
     EXPECT_EQ(isShowing(view()), c.windowShown);
     EXPECT_EQ(isShowing(home().loginPage()), !c.windowShown);

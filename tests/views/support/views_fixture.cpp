@@ -56,7 +56,7 @@ GdkWindow* windowAt(GdkWindow* parent, int x, int y, int& localX, int& localY) {
   return parent;
 }
 
-void deliver(GdkEventType type, GdkWindow* window, int x, int y) {
+void deliver(GdkEventType type, GdkWindow* window, int x, int y, unsigned button = 1) {
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
   GdkEvent* event = gdk_event_new(type);
   if (type == GDK_ENTER_NOTIFY) {
@@ -70,9 +70,13 @@ void deliver(GdkEventType type, GdkWindow* window, int x, int y) {
     event->button.window = GDK_WINDOW(g_object_ref(window));
     event->button.x = x;
     event->button.y = y;
-    event->button.button = 1;
+    event->button.button = button;
     event->button.time = GDK_CURRENT_TIME;
-    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    event->button.state = type == GDK_BUTTON_RELEASE ? (GDK_BUTTON1_MASK << (button - 1)) : 0;
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    event->button.x_root = originX + x;
+    event->button.y_root = originY + y;
   }
   gdk_event_set_device(event, pointer);
   gtk_main_do_event(event);
@@ -80,7 +84,7 @@ void deliver(GdkEventType type, GdkWindow* window, int x, int y) {
 }
 }  // namespace
 
-void clickAt(Gtk::Widget& widget, int x, int y) {
+void clickAt(Gtk::Widget& widget, int x, int y, unsigned button) {
   Gtk::Widget* top = widget.get_toplevel();
   int wx = 0, wy = 0;
   const auto area = widget.get_allocation();
@@ -90,8 +94,8 @@ void clickAt(Gtk::Widget& widget, int x, int y) {
   int localX = 0, localY = 0;
   GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy, localX, localY);
   deliver(GDK_ENTER_NOTIFY, target, localX, localY);
-  deliver(GDK_BUTTON_PRESS, target, localX, localY);
-  deliver(GDK_BUTTON_RELEASE, target, localX, localY);
+  deliver(GDK_BUTTON_PRESS, target, localX, localY, button);
+  deliver(GDK_BUTTON_RELEASE, target, localX, localY, button);
   pumpFor(std::chrono::milliseconds(150));
 }
 

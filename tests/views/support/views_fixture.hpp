@@ -40,8 +40,8 @@ std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
 bool isShowing(Gtk::Widget& widget);
 
 // Sends a real pointer press and release through the X server at the
-// centre of `widget` (or at `x`,`y` inside it).
-void clickAt(Gtk::Widget& widget, int x = -1, int y = -1);
+// centre of `widget` (or at `x`,`y` inside it), with `button` (3: right).
+void clickAt(Gtk::Widget& widget, int x = -1, int y = -1, unsigned button = 1);
 
 class ViewsTest : public ControllerTest {
  protected:
