@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "orvex/views/setting_right_view.hpp"
 #include "orvex/views/translated_texts.hpp"
 
 namespace orvex {
@@ -36,7 +37,7 @@ Gtk::Widget* createIspProxyPage(AppContext&, HomePageController&) {
   return new TitlePage("ispProxyPage", "Rotating Residential IPs");
 }
 
-Gtk::Widget* createSettingPage(AppContext&, HomePageController&) { return new TitlePage("settingPage", "Setting"); }
+Gtk::Widget* createSettingPage(AppContext&, HomePageController& controller) { return new SettingRightView(controller); }
 
 Gtk::Widget* createApiProxyPage(AppContext&, HomePageController&) { return new TitlePage("apiProxyPage", "API Proxy"); }
 
