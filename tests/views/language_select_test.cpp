@@ -136,7 +136,11 @@ TEST_F(LanguageSelectTest, ChoosingALanguageRedrawsEveryVisibleTextAndStoresTheC
     }
     if (std::string(c.languageCode) != "en") EXPECT_GE(changed, 15);
     EXPECT_EQ(findAs<SettingRightView>(home(), "settingPage").title().get_text(), c.title);
+    saveScreenshot(window(), std::string(c.shot) + "-dialog");
+    // The page alone, then the dialog again for the next choice.
+    frame().dialogLayer().close();
     saveScreenshot(window(), c.shot);
+    openDialog();
   }
   for (const auto& [label, before] : english) EXPECT_EQ(label->get_text(), before);
 }

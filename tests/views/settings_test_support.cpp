@@ -3,6 +3,7 @@
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,7 @@ bool saveScreenshot(Gtk::Window& window, const std::string& name) {
   auto context = Cairo::Context::create(surface);
   context->set_source_rgb(1, 1, 1);
   context->paint();
-  window.draw(context);
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), context->cobj());
   surface->write_to_png(std::string(dir) + "/" + name + ".png");
   return true;
 }
