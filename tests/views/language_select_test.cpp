@@ -139,6 +139,7 @@ TEST_F(LanguageSelectTest, ChoosingALanguageRedrawsEveryVisibleTextAndStoresTheC
     saveScreenshot(window(), std::string(c.shot) + "-dialog");
     // The page alone, then the dialog again for the next choice.
     frame().dialogLayer().close();
+    pumpFor();
     saveScreenshot(window(), c.shot);
     openDialog();
   }

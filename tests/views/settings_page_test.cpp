@@ -266,6 +266,13 @@ TEST_F(SettingsPageTest, HandEditedStoredValuesAreShownAndKept) {
   prefs_->saveText(pref_keys::kLanguageModel, "{broken");
   openSettingsPage();
   auto& view = page();
+  // Read again while the page shows other texts, as when the store finishes
+  // loading after the first frame: texts the core puts in are shown as they
+  // are, not corrected like typed ones.
+  typeInto(view.beginPortField(), "30000");
+  typeInto(view.portNumField(), "50");
+  controller_->homeSettingViewModel.initializeSettings();
+  pumpFor();
   EXPECT_EQ(view.beginPortField().get_text(), "abc");
   EXPECT_EQ(view.portNumField().get_text(), "-7");
   EXPECT_EQ(view.limitCountryField().get_text(), "\xE2\x9C\x93, x");
