@@ -12,6 +12,7 @@ PACKAGES=(
   iso-codes librsvg2-bin
   zlib1g-dev
   xvfb xauth dbus-x11 at-spi2-core python3 python3-dogtail python3-gi imagemagick
+  fonts-wqy-microhei
   iproute2 util-linux curl openssl
 )
 

@@ -16,7 +16,8 @@ HomePage::HomePage(AppContext& context, std::shared_ptr<HomePageController> cont
       updateView_(controller_->showUpdateView, "updateViewOverlay", "Time to update"),
       activePopup_(controller_->showActivePopup, "activePopupOverlay", "Promotion"),
       loginPage_(*controller_, [this] { closeDialogIfShowing(loginPage_); }),
-      registerPage_(*controller_, [this] { closeDialogIfShowing(registerPage_); }) {
+      registerPage_(*controller_, [this] { closeDialogIfShowing(registerPage_); }),
+      languageSelect_(*controller_, [this] { closeDialogIfShowing(languageSelect_); }) {
   set_name("homePage");
 
   topDivider_.set_size_request(-1, 1);
@@ -44,6 +45,8 @@ HomePage::HomePage(AppContext& context, std::shared_ptr<HomePageController> cont
       sigc::track_obj([this] { context_.dialogs.present(loginPage_); }, *this));
   controller_->showRegisterRequested.connect(
       sigc::track_obj([this] { context_.dialogs.present(registerPage_); }, *this));
+  controller_->showLanguageSelectRequested.connect(
+      sigc::track_obj([this] { context_.dialogs.present(languageSelect_); }, *this));
   Logger::write("HomePage built");
 }
 

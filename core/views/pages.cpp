@@ -8,6 +8,7 @@
 
 #include "orvex/common/deployment_settings.hpp"
 #include "orvex/views/isp_proxy_right_view.hpp"
+#include "orvex/views/setting_right_view.hpp"
 #include "orvex/views/translated_texts.hpp"
 
 namespace orvex {
@@ -38,7 +39,7 @@ Gtk::Widget* createIspProxyPage(AppContext&, HomePageController& controller) {
   return new IspProxyRightView(controller, DeploymentSettings::current().websiteUrl);
 }
 
-Gtk::Widget* createSettingPage(AppContext&, HomePageController&) { return new TitlePage("settingPage", "Setting"); }
+Gtk::Widget* createSettingPage(AppContext&, HomePageController& controller) { return new SettingRightView(controller); }
 
 Gtk::Widget* createApiProxyPage(AppContext&, HomePageController&) { return new TitlePage("apiProxyPage", "API Proxy"); }
 

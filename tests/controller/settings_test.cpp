@@ -111,5 +111,85 @@ TEST_F(Settings, LaunchToggleFlipsTheRegistration) {
   EXPECT_FALSE(controller.homeSettingViewModel.launchAtLogin.get());
 }
 
+TEST_F(Settings, UsedReplacesThePortTableOnlyWhenTheRangeIsAccepted) {
+  auto& controller = start();
+  auto& settings = controller.homeSettingViewModel;
+  ASSERT_EQ(controller.portForwardList.get().size(), 50u);
+  settings.beginPortController.set("1024");
+  settings.portNumController.set("10");
+  controller.applyPortRange();
+  EXPECT_EQ(controller.portForwardList.get().size(), 50u);
+  EXPECT_EQ(controller.portForwardList.get().front().port, "30000");
+
+  settings.beginPortController.set("31000");
+  controller.applyPortRange();
+  ASSERT_EQ(controller.portForwardList.get().size(), 10u);
+  EXPECT_EQ(controller.portForwardList.get().front().port, "31000");
+  EXPECT_EQ(controller.portForwardList.get().back().port, "31009");
+  EXPECT_EQ(feedback_->events.back(), "success: Port Set succeeded");
+  EXPECT_EQ(prefs_->getText(pref_keys::kBeginPort), std::optional<std::string>("31000"));
+  EXPECT_EQ(prefs_->getText(pref_keys::kPortNum), std::optional<std::string>("10"));
+  const auto stored = nlohmann::json::parse(prefs_->getText(pref_keys::kPortForwardListData).value_or("null"));
+  ASSERT_TRUE(stored.is_array());
+  EXPECT_EQ(stored.size(), 10u);
+}
+
+TEST_F(Settings, CountryLimitIsCheckedAgainstTheCountriesOfferedNow) {
+  prefs_->saveText(pref_keys::kAreaJson, R"([{"code":"US","name":"a"},{"code":"JP","name":"b"}])");
+  auto& controller = start();
+  auto& search = controller.homeSearchViewModel;
+  ASSERT_TRUE(runUntil([&] { return search.countryModels.get().size() == 2; }));
+  auto& settings = controller.homeSettingViewModel;
+  settings.limitCountryController.set("jp");
+  controller.saveLimitCountry();
+  EXPECT_EQ(prefs_->getText(pref_keys::kLimitCountry), std::optional<std::string>("JP"));
+  EXPECT_EQ(settings.limitCountryController.get(), "JP");
+
+  // Typing in the country field narrows what is offered, and with it what
+  // the limit may name.
+  search.searchCountry("J");
+  settings.limitCountryController.set("US");
+  controller.saveLimitCountry();
+  EXPECT_EQ(feedback_->events.back(), "info: Save failed, please enter the country code correctly!");
+  EXPECT_EQ(prefs_->getText(pref_keys::kLimitCountry), std::optional<std::string>("JP"));
+}
+
+TEST_F(Settings, LaunchToggleGoesThroughThePlatformService) {
+  launchAtLogin_->enable();
+  auto& controller = start();
+  auto& settings = controller.homeSettingViewModel;
+  EXPECT_TRUE(settings.launchAtLogin.get());  // read from the platform at start
+  for (bool expected : {false, true, false}) {
+    settings.launchToggleHover.set(true);
+    controller.toggleLaunchAtLogin();
+    EXPECT_EQ(launchAtLogin_->isEnabled(), expected);
+    EXPECT_EQ(settings.launchAtLogin.get(), expected);
+    EXPECT_FALSE(settings.launchToggleHover.get());
+  }
+}
+
+// Values edited by hand must neither crash the page nor be overwritten by
+// merely starting: only an accepted "Used" or "Save" writes.
+TEST_F(Settings, UnreadableStoredValuesAreShownAndKept) {
+  prefs_->saveText(pref_keys::kBeginPort, "abc");
+  prefs_->saveText(pref_keys::kPortNum, "-7");
+  prefs_->saveText(pref_keys::kLimitCountry, "not, codes");
+  prefs_->saveText(pref_keys::kLanguageModel, "{not json");
+  auto& controller = start();
+  auto& settings = controller.homeSettingViewModel;
+  EXPECT_EQ(settings.beginPortController.get(), "abc");
+  EXPECT_EQ(settings.portNumController.get(), "-7");
+  EXPECT_EQ(settings.limitCountryController.get(), "not, codes");
+  for (const auto& language : settings.languageList.get()) EXPECT_FALSE(language.isSelected) << language.name;
+  EXPECT_EQ(prefs_->getText(pref_keys::kLanguageModel), std::optional<std::string>("{not json"));
+
+  const auto tableBefore = controller.portForwardList.get().size();
+  controller.applyPortRange();
+  EXPECT_EQ(feedback_->events.back(), "info: Start port not less than 1025!");
+  EXPECT_EQ(prefs_->getText(pref_keys::kBeginPort), std::optional<std::string>("abc"));
+  EXPECT_EQ(prefs_->getText(pref_keys::kPortNum), std::optional<std::string>("-7"));
+  EXPECT_EQ(controller.portForwardList.get().size(), tableBefore);
+}
+
 }  // namespace
 }  // namespace orvex::testing

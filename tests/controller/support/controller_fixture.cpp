@@ -83,6 +83,7 @@ HomePageController& ControllerTest::makeController() {
   services.engineHttp = std::make_shared<HttpRequest>(std::make_shared<FixedRequestContext>(), engineOptions);
   services.feedback = feedback_;
   services.urlOpener = opener_;
+  services.launchAtLogin = launchAtLogin_;
   services.networkMonitor = network_;
   services.scheduler = clock_;
   services.enginePlugin = plugin_.get();

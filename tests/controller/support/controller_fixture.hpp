@@ -90,6 +90,7 @@ class ControllerTest : public ::testing::Test {
   CryptoUtils crypto_{"4073925816402", "quillmoss.zed"};
   std::shared_ptr<RecordingFeedback> feedback_ = std::make_shared<RecordingFeedback>();
   std::shared_ptr<RecordingUrlOpener> opener_ = std::make_shared<RecordingUrlOpener>();
+  std::shared_ptr<InMemoryLaunchAtLogin> launchAtLogin_ = std::make_shared<InMemoryLaunchAtLogin>();
   std::shared_ptr<ManualScheduler> clock_ = std::make_shared<ManualScheduler>();
   std::shared_ptr<ScriptedNetworkMonitor> network_ = std::make_shared<ScriptedNetworkMonitor>();
   std::unique_ptr<EventBus> bus_;

@@ -191,6 +191,16 @@ class HomePageController : public BaseGetController, public sigc::trackable {
   // Builds the extraction link from apiProxyFilter into the search model.
   void updateApiURL();
 
+  // ---- Settings page (settings_page_actions.cpp)
+  // "Used": checks and stores the port range; on success the rebuilt port
+  // table replaces portForwardList.
+  void applyPortRange();
+  // "Save" of the country limit, checked against the countries the
+  // location search offers now.
+  void saveLimitCountry();
+  // The launch toggle, through the platform's launch-at-login service.
+  void toggleLaunchAtLogin();
+
   // ---- Shared services
   AppPreferences& preferences() { return *services_.preferences; }
   const RequestRepository& requests() const { return *services_.request; }

@@ -13,6 +13,7 @@
 #include "orvex/controller/home_page_controller.hpp"
 #include "orvex/views/app_context.hpp"
 #include "orvex/views/home_port_forward_list_view.hpp"
+#include "orvex/views/home_language_select_view.hpp"
 #include "orvex/views/login_page.hpp"
 #include "orvex/views/overlay_placeholder.hpp"
 #include "orvex/views/personal_center_view.hpp"
@@ -36,6 +37,7 @@ class HomePage : public Gtk::Overlay {
   OverlayPlaceholder& activePopupOverlay() { return activePopup_; }
   LoginPage& loginPage() { return loginPage_; }
   RegisterPage& registerPage() { return registerPage_; }
+  HomeLanguageSelectView& languageSelect() { return languageSelect_; }
 
  private:
   bool onBackgroundPress(GdkEventButton* event);
@@ -54,6 +56,7 @@ class HomePage : public Gtk::Overlay {
   OverlayPlaceholder activePopup_;
   LoginPage loginPage_;
   RegisterPage registerPage_;
+  HomeLanguageSelectView languageSelect_;
 };
 
 }  // namespace orvex
