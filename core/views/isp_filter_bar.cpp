@@ -10,12 +10,12 @@
 namespace orvex {
 namespace {
 
-struct DropDownSpec {
+struct DropDownFieldInfo {
   IspFilterField field;
   const char* widgetName;
   const char* hintKey;
 };
-constexpr std::array<DropDownSpec, 4> kDropDownFields{{
+constexpr std::array<DropDownFieldInfo, 4> kDropDownFields{{
     {IspFilterField::country, "ispCountryField", "Country"},
     {IspFilterField::state, "ispStateField", "State"},
     {IspFilterField::city, "ispCityField", "City"},
@@ -134,11 +134,11 @@ IspFilterBar::IspFilterBar(HomePageController& controller)
       {&search.showIspSearch, &search.ispHover},
   }};
   for (std::size_t i = 0; i < kDropDownFields.size(); ++i) {
-    const auto& spec = kDropDownFields[i];
+    const auto& info = kDropDownFields[i];
     dropDownFields_[i] =
-        std::make_unique<DropDownField>(controller, spec.field, spec.widgetName, *flags[i].first, *flags[i].second);
-    texts_.placeholder(dropDownFields_[i]->entry(), spec.hintKey);
-    texts_.accessibleName(dropDownFields_[i]->arrow(), spec.hintKey);
+        std::make_unique<DropDownField>(controller, info.field, info.widgetName, *flags[i].first, *flags[i].second);
+    texts_.placeholder(dropDownFields_[i]->entry(), info.hintKey);
+    texts_.accessibleName(dropDownFields_[i]->arrow(), info.hintKey);
     firstRow_.pack_start(*dropDownFields_[i], Gtk::PACK_SHRINK);
   }
 

@@ -8,11 +8,11 @@
 namespace orvex {
 namespace {
 
-struct TabSpec {
+struct TabInfo {
   const char* widgetName;
   const char* labelKey;
 };
-constexpr std::array<TabSpec, 3> kTabs{{
+constexpr std::array<TabInfo, 3> kTabs{{
     {"proxyListTab", "Proxy List"},
     {"todayListTab", "Today List"},
     {"favoriteListTab", "Favorite List"},
