@@ -1,11 +1,9 @@
 // The ISP bottom bar: manual refresh per tab, the automatic refresh box and
 // its minutes, the addresses with Check and the LAN hint, the country-code
-// link; and screenshots of the page with rows on every tab.
-#include <gdkmm/pixbuf.h>
+// link; and every tab drawn with rows (saved as screenshots on request).
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <gtkmm/label.h>
+#include <gtkmm/stack.h>
 
 #include "isp_page_fixture.hpp"
 #include "orvex/common/deployment_settings.hpp"
@@ -140,17 +138,23 @@ TEST_F(IspBottomBar, PageRendersEveryTabWithRows) {
            {"code":"DE","name":"Germany"},{"code":"JP","name":"Japan"}])",
                             "", ""}));
 
-  const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
-  const std::vector<std::pair<int, std::string>> tabs{{1, "proxy"}, {2, "today"}, {3, "favorite"}};
-  for (const auto& [tab, name] : tabs) {
-    clickAt(page.listTypeBar().tab(tab));
-    if (tab == 1) controller_->showCountrySearchView();
+  struct Tab {
+    int index;
+    const char* content;
+    const char* count;
+    const char* shot;
+  };
+  const Tab tabs[] = {{1, "proxyList", "12", "isp-proxy"},
+                      {2, "todayList", "6", "isp-today"},
+                      {3, "favoriteList", "4", "isp-favorite"}};
+  for (const auto& tab : tabs) {
+    SCOPED_TRACE(tab.content);
+    clickAt(page.listTypeBar().tab(tab.index));
+    if (tab.index == 1) controller_->showCountrySearchView();
     pumpFor(std::chrono::milliseconds(300));
-    auto shot = Gdk::Pixbuf::create(window().get_window(), 0, 0, window().get_allocated_width(),
-                                    window().get_allocated_height());
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->get_width(), window().get_allocated_width());
-    if (dir) shot->save((std::filesystem::path(dir) / ("isp-" + name + ".png")).string(), "png");
+    EXPECT_EQ(findAs<Gtk::Stack>(page, "ispTabContent").get_visible_child_name(), tab.content);
+    EXPECT_EQ(findAs<Gtk::Label>(page, "ispCountLabel").get_text(), tab.count);
+    saveScreenshot(window(), tab.shot);
     controller_->closeAllPopupView();
   }
 }

@@ -7,8 +7,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/clipboard.h>
 
-#include <cstdlib>
-
 #include "orvex/bridge/port_table.hpp"
 #include "orvex/lang/translation_mgr.hpp"
 #include "orvex/views/bindings.hpp"
@@ -78,22 +76,8 @@ class PortForwardListTest : public ViewsTest {
   }
   static std::string clipboardText() { return Gtk::Clipboard::get()->wait_for_text(); }
 
-  // With ORVEX_SCREENSHOT_DIR set, saves the window as <dir>/ports-<name>.png
-  // (for looking at the layout; nothing is compared).
-  void screenshot(const std::string& name) {
-    const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
-    if (!dir) return;
-    pumpFor(std::chrono::milliseconds(200));
-    GdkWindow* gdkWindow = window().get_window()->gobj();
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
-    ASSERT_NE(shot, nullptr);
-    const std::string path = std::string(dir) + "/ports-" + name + ".png";
-    GError* error = nullptr;
-    EXPECT_TRUE(gdk_pixbuf_save(shot, path.c_str(), "png", &error, nullptr)) << (error ? error->message : path);
-    if (error) g_error_free(error);
-    g_object_unref(shot);
-  }
+  // With ORVEX_SCREENSHOT_DIR set, saves the window as <dir>/ports-<name>.png.
+  void screenshot(const std::string& name) { saveScreenshot(window(), "ports-" + name); }
 };
 
 // Through the ISP page's "Port Forward List" button, which calls the same

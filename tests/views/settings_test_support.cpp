@@ -1,12 +1,7 @@
 #include "settings_test_support.hpp"
 
-#include <cairomm/context.h>
-#include <cairomm/surface.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace orvex::testing {
 
@@ -30,22 +25,6 @@ void crossPointer(Gtk::Widget& widget, bool enter) {
   widget.event(event);
   gdk_event_free(event);
   pumpFor(std::chrono::milliseconds(20));
-}
-
-bool saveScreenshot(Gtk::Window& window, const std::string& name) {
-  const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
-  if (dir == nullptr || !std::filesystem::is_directory(dir)) return false;
-  pumpFor(std::chrono::milliseconds(200));
-  // Drawn off screen from the widgets themselves: on a shared display
-  // another test's window may cover this one.
-  const auto area = window.get_allocation();
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, area.get_width(), area.get_height());
-  auto context = Cairo::Context::create(surface);
-  context->set_source_rgb(1, 1, 1);
-  context->paint();
-  gtk_widget_draw(GTK_WIDGET(window.gobj()), context->cobj());
-  surface->write_to_png(std::string(dir) + "/" + name + ".png");
-  return true;
 }
 
 HomePage& SettingsViewsTest::openSettingsPage() {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the settings page and language dialog tests: typing into a
-// field as the keyboard does, pointer crossings, and screenshots.
+// field as the keyboard does, and pointer crossings.
 #include <gtkmm/entry.h>
 
 #include <string>
@@ -15,10 +15,6 @@ void typeInto(Gtk::Entry& entry, const std::string& text);
 
 // Delivers a pointer crossing (enter or leave) to the widget's own window.
 void crossPointer(Gtk::Widget& widget, bool enter);
-
-// Saves the window as "<dir>/<name>.png" when ORVEX_SCREENSHOT_DIR names a
-// directory; returns whether a file was written.
-bool saveScreenshot(Gtk::Window& window, const std::string& name);
 
 class SettingsViewsTest : public ViewsTest {
  protected:

@@ -1,8 +1,14 @@
 #include "views_fixture.hpp"
 
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <gtkmm/container.h>
 #include <gtkmm/main.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "orvex/lang/translation_mgr.hpp"
 
@@ -38,6 +44,22 @@ Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
 }
 
 bool isShowing(Gtk::Widget& widget) { return widget.get_is_drawable(); }
+
+bool saveScreenshot(Gtk::Window& window, const std::string& name) {
+  const char* dir = std::getenv("ORVEX_SCREENSHOT_DIR");
+  if (dir == nullptr || !std::filesystem::is_directory(dir)) return false;
+  pumpFor(std::chrono::milliseconds(200));
+  // Drawn off screen from the widgets themselves: on a shared display
+  // another test's window may cover this one.
+  const auto area = window.get_allocation();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, area.get_width(), area.get_height());
+  auto context = Cairo::Context::create(surface);
+  context->set_source_rgb(1, 1, 1);
+  context->paint();
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), context->cobj());
+  surface->write_to_png(std::string(dir) + "/" + name + ".png");
+  return true;
+}
 
 namespace {
 // The innermost visible window under (x, y) of `parent`, as the X server

@@ -43,6 +43,11 @@ bool isShowing(Gtk::Widget& widget);
 // centre of `widget` (or at `x`,`y` inside it), with `button` (3: right).
 void clickAt(Gtk::Widget& widget, int x = -1, int y = -1, unsigned button = 1);
 
+// Saves the window as "<dir>/<name>.png" when ORVEX_SCREENSHOT_DIR names a
+// directory (for looking at the layout; nothing is compared); returns
+// whether a file was written.
+bool saveScreenshot(Gtk::Window& window, const std::string& name);
+
 class ViewsTest : public ControllerTest {
  protected:
   void SetUp() override;
