@@ -61,19 +61,22 @@ window.orvex-transparent { background-color: transparent; }
 )css";
 }  // namespace
 
-void installAppStyle() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+bool addStyleSheet(const char* css, const char* what) {
   auto provider = Gtk::CssProvider::create();
   try {
-    provider->load_from_data(kStyleSheet);
+    provider->load_from_data(css);
   } catch (const Glib::Error& error) {
-    Logger::line(std::string("style sheet rejected: ") + error.what());
-    return;
+    Logger::line(std::string(what) + " rejected: " + error.what());
+    return false;
   }
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  return true;
+}
+
+void installAppStyle() {
+  static const bool installed = addStyleSheet(kStyleSheet, "style sheet");
+  static_cast<void>(installed);
 }
 
 }  // namespace orvex

@@ -1,13 +1,10 @@
 #include "orvex/views/home_port_forward_list_view.hpp"
 
-#include <gdkmm/screen.h>
 #include <gtkmm/clipboard.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
 #include <gtkmm/viewport.h>
 
-#include "orvex/common/logger.hpp"
 #include "orvex/lang/translation_mgr.hpp"
+#include "orvex/views/app_style.hpp"
 #include "orvex/views/bindings.hpp"
 
 namespace orvex {
@@ -31,18 +28,8 @@ constexpr const char* kStyleSheet = R"css(
 )css";
 
 void installStyleOnce() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto provider = Gtk::CssProvider::create();
-  try {
-    provider->load_from_data(kStyleSheet);
-  } catch (const Glib::Error& error) {
-    Logger::line(std::string("port forward list style rejected: ") + error.what());
-    return;
-  }
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  static const bool installed = addStyleSheet(kStyleSheet, "port forward list style");
+  static_cast<void>(installed);
 }
 
 // Column title keys, left to right; "Local IP " is the catalogue's key as

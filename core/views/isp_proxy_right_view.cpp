@@ -1,9 +1,6 @@
 #include "orvex/views/isp_proxy_right_view.hpp"
 
-#include <gdkmm/screen.h>
-#include <gtkmm/cssprovider.h>
-
-#include "orvex/common/logger.hpp"
+#include "orvex/views/app_style.hpp"
 #include "orvex/views/bindings.hpp"
 
 namespace orvex {
@@ -41,18 +38,8 @@ constexpr const char* kIspStyle = R"css(
 )css";
 
 void installIspStyle() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto provider = Gtk::CssProvider::create();
-  try {
-    provider->load_from_data(kIspStyle);
-  } catch (const Glib::Error& error) {
-    Logger::line(std::string("ISP page style rejected: ") + error.what());
-    return;
-  }
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  static const bool installed = addStyleSheet(kIspStyle, "ISP page style");
+  static_cast<void>(installed);
 }
 
 template <typename Entry, typename Text>

@@ -1,12 +1,6 @@
 #include "orvex/views/settings_style.hpp"
 
-#include <gdkmm/screen.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
-
-#include <string>
-
-#include "orvex/common/logger.hpp"
+#include "orvex/views/app_style.hpp"
 
 namespace orvex {
 namespace {
@@ -27,18 +21,8 @@ constexpr const char* kStyleSheet = R"css(
 }  // namespace
 
 void installSettingsStyle() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto provider = Gtk::CssProvider::create();
-  try {
-    provider->load_from_data(kStyleSheet);
-  } catch (const Glib::Error& error) {
-    Logger::line(std::string("settings style sheet rejected: ") + error.what());
-    return;
-  }
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  static const bool installed = addStyleSheet(kStyleSheet, "settings style sheet");
+  static_cast<void>(installed);
 }
 
 }  // namespace orvex
